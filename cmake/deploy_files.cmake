@@ -3,11 +3,13 @@
 # recipes under share/korvelin/, the logrotate file in etc/logrotate.d/ under
 # the prefix (/etc itself with the prefix /usr). They name the prefix given at
 # configure time, so a build installed elsewhere with --prefix needs its paths edited.
-if(IS_ABSOLUTE "${KORVELIN_INSTALL_CGIDIR}")
-  set(KORVELIN_CGI_DIR "${KORVELIN_INSTALL_CGIDIR}")
-else()
-  set(KORVELIN_CGI_DIR "${CMAKE_INSTALL_PREFIX}/${KORVELIN_INSTALL_CGIDIR}")
-endif()
+foreach(kind CGI FCGI)
+  if(IS_ABSOLUTE "${KORVELIN_INSTALL_${kind}DIR}")
+    set(KORVELIN_${kind}_DIR "${KORVELIN_INSTALL_${kind}DIR}")
+  else()
+    set(KORVELIN_${kind}_DIR "${CMAKE_INSTALL_PREFIX}/${KORVELIN_INSTALL_${kind}DIR}")
+  endif()
+endforeach()
 
 set(korvelin_recipes
   apache/korvelin-cgi.conf apache/korvelin-fcgid.conf

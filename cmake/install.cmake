@@ -1,6 +1,7 @@
 # Installing korvelin, in two components:
-#   programs     counter.cgi (and counter.fcgi) where the web server runs CGI
-#                programs, counter-report with the other programs (bin/),
+#   programs     counter.cgi where the web server runs CGI programs, counter.fcgi
+#                where no web server runs it as one (lib/korvelin/), counter-report
+#                with the other programs (bin/),
 #                the web servers' configuration files under
 #                share/korvelin/, and a logrotate file
 #   development  the support library for programs built on it: libkorvelin.a,
@@ -13,12 +14,16 @@ include(CMakePackageConfigHelpers)
 
 set(KORVELIN_INSTALL_CGIDIR "lib/cgi-bin" CACHE STRING
     "Where counter.cgi is installed, relative to the prefix (Debian's /usr/lib/cgi-bin with prefix /usr)")
+# Never the CGI directory: a server that runs every file there as a CGI program would let
+# a visitor's query choose counter.fcgi's command line.
+set(KORVELIN_INSTALL_FCGIDIR "lib/korvelin" CACHE STRING
+    "Where counter.fcgi is installed, relative to the prefix: a directory no web server runs programs from")
 set(KORVELIN_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/korvelin")
 set(KORVELIN_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
 install(TARGETS counter RUNTIME DESTINATION "${KORVELIN_INSTALL_CGIDIR}" COMPONENT programs)
 if(TARGET counter_fcgi)
-  install(TARGETS counter_fcgi RUNTIME DESTINATION "${KORVELIN_INSTALL_CGIDIR}" COMPONENT programs)
+  install(TARGETS counter_fcgi RUNTIME DESTINATION "${KORVELIN_INSTALL_FCGIDIR}" COMPONENT programs)
 endif()
 install(TARGETS counter_report RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
 include(cmake/deploy_files.cmake)

@@ -1,9 +1,11 @@
 #include "counter/counter.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "counter/guards.h"
 #include "counter/hit_log.h"
+#include "counter/url_scheme.h"
 #include "korvelin/support/internal/strings.h"
 
 #ifndef KORVELIN_HOME_URL
@@ -12,21 +14,23 @@
 
 namespace {
 constexpr char kHomeUrl[] = KORVELIN_HOME_URL;
-constexpr char kLocationLabel[] = "Location: ";
-constexpr char kHeaderEnd[] = "\n\n";
-static_assert(LiteralLength(kLocationLabel) + LiteralLength(kHeaderEnd) + kCounterQueryMax <=
-                  kCounterAnswerMax,
-              "the answer must hold the longest target");
 static_assert(LiteralLength(kHomeUrl) <= kCounterQueryMax, "the answer must hold the home page");
 
+void Append(CounterAnswer* answer, const char* bytes, std::size_t length) {
+  memcpy(answer->bytes + answer->length, bytes, length);
+  answer->length += length;
+}
+
+// A Location without a status that is a path on this site is, by the CGI rules, served
+// by the web server itself at the counter's address (Apache does so): the status line
+// makes it a redirect on every server. An absolute address is answered as it always was.
 void Answer(CounterAnswer* answer, const char* target, std::size_t length) {
-  std::size_t used = 0;
-  memcpy(answer->bytes, kLocationLabel, LiteralLength(kLocationLabel));
-  used += LiteralLength(kLocationLabel);
-  memcpy(answer->bytes + used, target, length);
-  used += length;
-  memcpy(answer->bytes + used, kHeaderEnd, LiteralLength(kHeaderEnd));
-  answer->length = used + LiteralLength(kHeaderEnd);
+  answer->length = 0;
+  if (UrlSchemeLength(std::string_view(target, length)) == 0)
+    Append(answer, kCounterStatusLine, LiteralLength(kCounterStatusLine));
+  Append(answer, kCounterLocationLabel, LiteralLength(kCounterLocationLabel));
+  Append(answer, target, length);
+  Append(answer, kCounterHeaderEnd, LiteralLength(kCounterHeaderEnd));
 }
 
 void AnswerHome(CounterAnswer* answer) { Answer(answer, kHomeUrl, LiteralLength(kHomeUrl)); }

@@ -4,56 +4,40 @@
 //   counter.fcgi --listen ADDRESS  opens ADDRESS itself: HOST:PORT, :PORT, or the path of a
 //                                  Unix socket, created with mode 0660 (owner and group)
 #include <fcgiapp.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/un.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cerrno>
 #include <ctime>
 
 #include "counter/counter.h"
 #include "counter/environment.h"
 #include "counter/fastcgi_environment.h"
+#include "counter/fastcgi_start.h"
 
 namespace {
-constexpr int kBacklog = 128;
+// A web server sends a request's parameters at once, over a local connection, so a
+// request still unfinished after this many seconds comes from a stalled or hostile
+// peer; it is dropped, so that one such peer cannot hold the process for good. Five
+// seconds leave a loaded server ample time and cost the visitors queued behind little.
+constexpr unsigned kRequestSeconds = 5;
 
 volatile sig_atomic_t stopping = 0;
 
-// SIGTERM lets the request in hand finish, then the loop ends; without SA_RESTART the
-// wait for the next connection returns at once.
-void Stop(int) {
-  stopping = 1;
-  FCGX_ShutdownPending();
-}
+void Stop(int) { stopping = 1; }
 
-// libfcgi reads ADDRESS as HOST:PORT when a colon is followed by a port number, and as
-// the path of a Unix socket otherwise.
-bool IsUnixPath(const char* address) {
-  const char* colon = strchr(address, ':');
-  return colon == nullptr || atoi(colon + 1) == 0;
-}
+// The signal interrupts the read the overdue request waits in. It is armed again because
+// libfcgi, having dropped that connection, takes the next waiting one straight away.
+void RequestOverdue(int) { alarm(kRequestSeconds); }
 
-int ListeningSocket(int argc, char** argv) {
-  if (argc == 1) return 0;
-  if (argc != 3 || strcmp(argv[1], "--listen") != 0) {
-    fprintf(stderr, "usage: %s [--listen HOST:PORT | --listen :PORT | --listen SOCKET_PATH]\n",
-            argv[0]);
-    return -1;
-  }
-  // libfcgi would print its own message and exit with a status of its own choosing.
-  if (IsUnixPath(argv[2]) && strlen(argv[2]) >= sizeof(sockaddr_un::sun_path)) {
-    fprintf(stderr, "%s: the socket path %s is %zu bytes long; a Unix socket path has at most %zu\n",
-            argv[0], argv[2], strlen(argv[2]), sizeof(sockaddr_un::sun_path) - 1);
-    return -1;
-  }
-  mode_t before = umask(0117);  // the web server's group may connect, nobody else
-  int fd = FCGX_OpenSocket(argv[2], kBacklog);
-  umask(before);
-  if (fd < 0) fprintf(stderr, "%s: cannot listen on %s\n", argv[0], argv[2]);
-  return fd;
+// Neither handler restarts what it interrupts.
+void Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
 }
 
 void Serve(FCGX_Request* connection) {
@@ -65,27 +49,58 @@ void Serve(FCGX_Request* connection) {
   // A visitor who has left needs no answer; the hit is already in its log.
   FCGX_PutStr(answer.bytes, static_cast<int>(answer.length), connection->out);
 }
+
+// SIGTERM is held back except while waiting for a connection, so a request once
+// accepted is always answered and logged, and the stop is never missed between a check
+// and the wait.
+void ServeUntilStopped(int socket) {
+  sigset_t term, waiting;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, &waiting);
+  sigdelset(&waiting, SIGTERM);
+  // The wait is here, not in accept: a connection that another process sharing the
+  // socket took first must not leave this one waiting in accept with the alarm armed.
+  fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+  FCGX_Request connection;
+  FCGX_InitRequest(&connection, socket, FCGI_FAIL_ACCEPT_ON_INTR);
+  while (!stopping) {
+    // A connection the web server kept open for more requests is read from directly.
+    if (connection.ipcFd < 0) {
+      pollfd listener = {socket, POLLIN, 0};
+      int ready = ppoll(&listener, 1, nullptr, &waiting);
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+    }
+    alarm(kRequestSeconds);
+    int accepted = FCGX_Accept_r(&connection);
+    alarm(0);
+    if (accepted >= 0) {
+      Serve(&connection);
+      FCGX_Finish_r(&connection);
+    } else if (accepted != -EAGAIN && accepted != -EWOULDBLOCK && accepted != -EINTR) {
+      break;
+    }
+  }
+  FCGX_Free(&connection, 1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Checked before anything is opened: the arguments may be a visitor's.
+  if (StartedAsCgi()) {
+    RefuseCgi(argv[0]);
+    return 2;
+  }
   signal(SIGPIPE, SIG_IGN);
-  struct sigaction stop = {};
-  stop.sa_handler = Stop;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTERM, &stop, nullptr);
-
+  Handle(SIGTERM, Stop);
+  Handle(SIGALRM, RequestOverdue);
   // The local time zone comes from the process's own environment (TZ), read now,
   // before any request's parameters stand in for the environment.
   tzset();
   if (FCGX_Init() != 0) return 1;
   int socket = ListeningSocket(argc, argv);
   if (socket < 0) return 2;
-  FCGX_Request connection;
-  FCGX_InitRequest(&connection, socket, FCGI_FAIL_ACCEPT_ON_INTR);
-  while (!stopping && FCGX_Accept_r(&connection) >= 0) {
-    Serve(&connection);
-    FCGX_Finish_r(&connection);
-  }
-  FCGX_Free(&connection, 1);
+  ServeUntilStopped(socket);
   return 0;
 }

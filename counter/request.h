@@ -16,10 +16,18 @@ struct CounterRequest {
 
 // The longest query the counter accepts; a longer one is sent to the home page.
 inline constexpr std::size_t kCounterQueryMax = 1000;
-// Room for "Location: ", the longest target or the home-page address, and "\n\n".
-inline constexpr std::size_t kCounterAnswerMax = 10 + kCounterQueryMax + 2;
+// The lines an answer may hold around its target, longest first.
+inline constexpr char kCounterStatusLine[] = "Status: 302 Found\n";
+inline constexpr char kCounterLocationLabel[] = "Location: ";
+inline constexpr char kCounterHeaderEnd[] = "\n\n";
+// Room for the status line, "Location: ", the longest target or the home-page address,
+// and the empty line (each literal less its terminator).
+inline constexpr std::size_t kCounterAnswerMax = sizeof kCounterStatusLine - 1 +
+                                                 sizeof kCounterLocationLabel - 1 +
+                                                 kCounterQueryMax + sizeof kCounterHeaderEnd - 1;
 
-// The answer bytes: one Location header and the empty line that ends the header.
+// The answer bytes: a Location header (after a status line when the target is a path
+// on this site) and the empty line that ends the header.
 struct CounterAnswer {
   char bytes[kCounterAnswerMax];
   std::size_t length;

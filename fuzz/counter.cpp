@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -120,8 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(added.compare(0, 6, "Date: ") == 0);
   }
 
-  // "Location: " + value + "\n\n": the home page for a query that cannot be used, else the
-  // query up to its first plus sign.
+  // ["Status: 302 Found\n"] "Location: " + value + "\n\n": the home page for a query that
+  // cannot be used, else the query up to its first plus sign; the status line exactly when
+  // the value names no scheme.
+  const std::string status = "Status: 302 Found\n";
+  bool has_status = response.compare(0, status.size(), status) == 0;
+  if (has_status) response.erase(0, status.size());
   FUZZ_CHECK(response.size() >= 12);
   FUZZ_CHECK(response.compare(0, 10, "Location: ") == 0);
   FUZZ_CHECK(response.compare(response.size() - 2, 2, "\n\n") == 0);
@@ -130,6 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An empty target goes to the home page too: an empty Location leads nowhere.
   bool goes_home = bad_query || query[0] == '+';
   FUZZ_CHECK(value == (goes_home ? kHome : query.substr(0, query.find('+'))));
+  std::size_t scheme = value.find_first_not_of(
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+  bool absolute = isalpha(static_cast<unsigned char>(value[0])) && scheme != std::string::npos &&
+                  value[scheme] == ':';
+  FUZZ_CHECK(has_status == !absolute);
 
   FUZZ_CHECK(Names(kParent) == std::vector<std::string>{"korvelin"});
   std::vector<std::string> top = Names(kRoot);

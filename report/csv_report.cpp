@@ -13,29 +13,30 @@ void AppendNumber(std::string* out, uint64_t value) {
   out->append(std::to_string(value));
 }
 
-void AppendField(std::string* out, std::string_view text) {
+void AppendField(std::string* out, std::string_view text, CsvFor reader) {
   out->push_back(',');
-  AppendCsvField(out, text);
+  AppendCsvField(out, text, reader);
 }
 
-// A variable the counter found unset is an empty field.
+// A variable the counter found unset is an empty field. Hit rows are for
+// loading into a database, so values stay as logged.
 void AppendValue(std::string* out, std::string_view value) {
-  AppendField(out, value == "(null)" ? std::string_view() : value);
+  AppendField(out, value == "(null)" ? std::string_view() : value, CsvFor::kDatabase);
 }
 
 void AppendSummaryRow(std::string* out, const std::string& name, const CounterFigures& figures,
                       int today) {
   RecentHits recent = CountRecent(figures, today);
-  AppendCsvField(out, name);
+  AppendCsvField(out, name, CsvFor::kSpreadsheet);
   for (uint64_t value : {figures.hits, recent.today, recent.last_7_days, recent.last_30_days})
     AppendNumber(out, value);
-  AppendField(out, figures.hits > 0 ? MomentText(figures.first, 'T') : "");
-  AppendField(out, figures.hits > 0 ? MomentText(figures.last, 'T') : "");
+  AppendField(out, figures.hits > 0 ? MomentText(figures.first, 'T') : "", CsvFor::kSpreadsheet);
+  AppendField(out, figures.hits > 0 ? MomentText(figures.last, 'T') : "", CsvFor::kSpreadsheet);
   AppendNumber(out, figures.clients.size());
   auto top = figures.TopSites(kTopSites);
   for (std::size_t i = 0; i < kTopSites; ++i) {
-    AppendField(out, i < top.size() ? top[i].first : "");
-    AppendField(out, i < top.size() ? std::to_string(top[i].second) : "");
+    AppendField(out, i < top.size() ? top[i].first : "", CsvFor::kSpreadsheet);
+    AppendField(out, i < top.size() ? std::to_string(top[i].second) : "", CsvFor::kSpreadsheet);
   }
   out->append(kRowEnd);
 }
@@ -57,8 +58,8 @@ std::string CsvReport(const ReportInput& input) {
     for (const auto& counter : input.tally.counters()) {
       const std::string& name = counter.first;  // clang before 16 cannot capture a structured binding
       ForEachDay(counter.second, [&out, &name](const date& day, uint64_t hits) {
-        AppendCsvField(&out, name);
-        AppendField(&out, IsoDate(day));
+        AppendCsvField(&out, name, CsvFor::kSpreadsheet);
+        AppendField(&out, IsoDate(day), CsvFor::kSpreadsheet);
         AppendNumber(&out, hits);
         out += kRowEnd;
       });
@@ -79,12 +80,12 @@ CsvHitWriter::~CsvHitWriter() { Flush(); }
 
 void CsvHitWriter::BeginLog(const std::string& counter) {
   counter_field_.clear();
-  AppendCsvField(&counter_field_, counter);
+  AppendCsvField(&counter_field_, counter, CsvFor::kDatabase);
 }
 
 void CsvHitWriter::Add(const Hit& hit) {
   buffer_ += counter_field_;
-  AppendField(&buffer_, MomentText(hit.day_date, hit.time, 'T'));
+  AppendField(&buffer_, MomentText(hit.day_date, hit.time, 'T'), CsvFor::kDatabase);
   AppendValue(&buffer_, hit.client);
   AppendValue(&buffer_, hit.host);
   AppendValue(&buffer_, hit.forwarded);

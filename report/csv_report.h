@@ -8,10 +8,12 @@
 #include "report/report_input.h"
 #include "report/tally.h"
 
-// One row per counter; with --counter, one row per day of that counter.
+// One row per counter; with --counter, one row per day of that counter. People
+// open it in spreadsheets, so a text that looks like a formula is defused.
 std::string CsvReport(const ReportInput& input);
 
-// One row per hit, written as the logs are read.
+// One row per hit, written as the logs are read. It is for loading into a
+// database, so values stay as logged, only their control bytes masked.
 class CsvHitWriter : public HitSink {
  public:
   explicit CsvHitWriter(FILE* out);

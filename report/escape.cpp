@@ -4,6 +4,17 @@
 
 namespace {
 bool Control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// The common list of first bytes on which a spreadsheet may take a cell for a
+// formula (=1+1, +1, -1, @SUM(...)) and run it.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+// Judged on the byte as logged: a tab or CR is then shown as '?', but the
+// field keeps its ' as well, so the rule stays the common one whole and does
+// not lean on the masking.
+bool LooksLikeFormula(std::string_view text) {
+  return !text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos;
+}
 }  // namespace
 
 void AppendPrintable(std::string* out, std::string_view text) {
@@ -23,17 +34,16 @@ void AppendHtml(std::string* out, std::string_view text) {
   }
 }
 
-void AppendCsvField(std::string* out, std::string_view text) {
-  bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+void AppendCsvField(std::string* out, std::string_view text, CsvFor reader) {
+  bool defused = reader == CsvFor::kSpreadsheet && LooksLikeFormula(text);
+  // Readers that trim unquoted fields would lose a leading or trailing space.
+  bool quoted = text.find_first_of(",\"") != std::string_view::npos ||
                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) {
-    out->append(text);
-    return;
-  }
-  out->push_back('"');
+  if (quoted) out->push_back('"');
+  if (defused) out->push_back('\'');
   for (char c : text) {
     if (c == '"') out->push_back('"');
-    out->push_back(c);
+    out->push_back(Control(c) ? '?' : c);
   }
-  out->push_back('"');
+  if (quoted) out->push_back('"');
 }

@@ -12,8 +12,14 @@ void AppendPrintable(std::string* out, std::string_view text);
 // For HTML text and attribute values alike: & < > " ' become references, and
 // control bytes, which HTML forbids, become '?'.
 void AppendHtml(std::string* out, std::string_view text);
-// One CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
-// comma, a quote, a line break or a leading or trailing space.
-void AppendCsvField(std::string* out, std::string_view text);
+// Who opens a CSV file: a spreadsheet runs a field that looks like a formula,
+// a database loads every field as it is.
+enum class CsvFor { kSpreadsheet, kDatabase };
+// One CSV field (RFC 4180): control bytes become '?', as on a terminal, so no
+// field holds a line break; quoted, with its quotes doubled, when it holds a
+// comma, a quote or a leading or trailing space. For a spreadsheet, a text that
+// begins (as logged) with = + - @ tab or CR is written after a ', which makes
+// it plain text instead of a formula that could fetch or run anything.
+void AppendCsvField(std::string* out, std::string_view text, CsvFor reader);
 
 #endif

@@ -53,6 +53,9 @@ bool ListLogs(const std::string& directory, const ReadScope& scope, std::vector<
 
 // Reads one log; false on a read error. A log that is not a regular file (a
 // directory, a pipe that would wait for a writer, a dangling link) is skipped.
+// A regular file is read no further than its size at the open: a link to a
+// file under /proc or /sys (size 0, yet endless bytes) is an empty log, and
+// what the counter appends meanwhile is for the next report.
 bool ReadLog(const LogFile& log, const ReadScope& scope, HitSink* sink, ReadSummary* summary,
              std::string* error) {
   int fd = open(log.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -72,7 +75,7 @@ bool ReadLog(const LogFile& log, const ReadScope& scope, HitSink* sink, ReadSumm
   }
   ++summary->logs;
   HitParser parser;
-  LineReader reader(fd);
+  LineReader reader(fd, static_cast<uint64_t>(st.st_size));
   std::string_view line;
   LineReader::Kind kind;
   Hit hit;

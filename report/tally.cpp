@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "counter/url_scheme.h"
+
 namespace {
 constexpr std::string_view kNoReferer = "(none)";
 constexpr std::string_view kNoHost = "(not a web address)";
@@ -10,15 +12,24 @@ constexpr std::string_view kSchemeEnd = "://";
 bool EndsAuthority(char c) { return c == '/' || c == '?' || c == '#'; }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The length of the scheme referer begins with, up to its "://"; 0 when it
+// begins with none. Only a real scheme counts: a referer such as
+// =HYPERLINK("http://a.example","x") holds a "://" too, and must not pass for a
+// visit from a.example.
+std::size_t WebSchemeLength(std::string_view referer) {
+  std::size_t length = UrlSchemeLength(referer);
+  return length > 0 && referer.substr(length).starts_with(kSchemeEnd) ? length : 0;
+}
 }  // namespace
 
 std::string_view RefererSite(std::string_view referer, std::string* scratch) {
   if (Absent(referer)) return kNoReferer;
-  std::size_t scheme_end = referer.find(kSchemeEnd);
-  if (scheme_end == std::string_view::npos || scheme_end == 0) return kNoHost;
+  std::size_t scheme = WebSchemeLength(referer);
+  if (scheme == 0) return kNoHost;
   // One pass over the authority: where it ends, the user part ends, the port
   // starts, and whether any letter needs lowering.
-  const char* begin = referer.data() + scheme_end + kSchemeEnd.size();
+  const char* begin = referer.data() + scheme + kSchemeEnd.size();
   const char* end = referer.data() + referer.size();
   const char* host = begin;
   const char* port = nullptr;

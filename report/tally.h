@@ -45,7 +45,8 @@ struct CounterFigures {
 };
 
 // The referring site of a referer: its host, lowercase, without user or port;
-// "(none)" when the referer is absent, "(not a web address)" when it has no host.
+// "(none)" when the referer is absent, "(not a web address)" when it does not
+// begin with a scheme and "://" (as in "svn+ssh://") or has no host.
 std::string_view RefererSite(std::string_view referer, std::string* scratch);
 
 class Tally : public HitSink {

@@ -21,6 +21,10 @@ using harness::ListDir;
 using harness::ReadFile;
 
 const std::string kHome = std::string("Location: ") + KORVELIN_TEST_HOME + "\n\n";
+// The answer for a target that names no scheme: a path on this site, or a relative one.
+std::string SameSite(const std::string& target) {
+  return "Status: 302 Found\nLocation: " + target + "\n\n";
+}
 
 class CounterTest : public counter_test::FrontTest {
  protected:
@@ -44,15 +48,15 @@ TEST_P(CounterTest, ResponsesAndLogFiles) {
   } cases[] = {
       {"http://example.com/+home", "Location: http://example.com/\n\n", {"home.log"}},
       {"", kHome, {}},
-      {a900 + "+" + c99, "Location: " + a900 + "\n\n", {std::string(50, 'c') + ".log"}},
+      {a900 + "+" + c99, SameSite(a900), {std::string(50, 'c') + ".log"}},
       {a900 + "+" + c99 + "c", kHome, {}},                     // 1001 bytes
       {"http://example.com/a?b=1", "Location: http://example.com/a?b=1\n\n", {}},  // no plus
       {"+home", kHome, {"home.log"}},                           // empty target: counted, sent home
       {"http://x/+", "Location: http://x/\n\n", {".log"}},      // empty counter name
-      {"t+a+b", "Location: t\n\n", {"a+b.log"}},                // the first plus splits
-      {"t+" + n60, "Location: t\n\n", {std::string(50, 'n') + ".log"}},
+      {"t+a+b", SameSite("t"), {"a+b.log"}},                // the first plus splits
+      {"t+" + n60, SameSite("t"), {std::string(50, 'n') + ".log"}},
       {"http://x/%2B+c%41", "Location: http://x/%2B\n\n", {"c%41.log"}},  // nothing is decoded
-      {"t+..", "Location: t\n\n", {"...log"}},                 // dots alone stay inside
+      {"t+..", SameSite("t"), {"...log"}},                 // dots alone stay inside
   };
   for (const auto& c : cases) {
     harness::ResetDataRoot();
@@ -61,6 +65,39 @@ TEST_P(CounterTest, ResponsesAndLogFiles) {
     EXPECT_EQ(result.out, c.response) << c.query;
     EXPECT_EQ(LogFiles(), c.logs) << c.query;
     EXPECT_EQ(JournalText(), "") << c.query;
+  }
+}
+
+// An absolute address is answered with the Location header alone; anything else gets a
+// status line too, or a server would serve that page itself at the counter's address.
+TEST_P(CounterTest, TargetsWithoutASchemeCarryAFoundStatus) {
+  const std::string longest = "/" + std::string(999, 'p');  // the whole 1000-byte query
+  const struct {
+    std::string query;
+    bool absolute;
+  } cases[] = {
+      {"/index.html+news", false},
+      {"/", false},
+      {"index.html", false},
+      {"//other.example/+news", false},
+      {"?page=2+news", false},
+      {"1http://x/+news", false},   // a scheme begins with a letter
+      {"ht tp://x/+news", false},
+      {"h_t://x/+news", false},
+      {":x+news", false},
+      {longest, false},
+      {"http://example.com/+news", true},
+      {"HTTPS://Example.COM/a?b+news", true},
+      {"a.b-c:rest+news", true},
+      {"mailto:someone@example.com+news", true},
+      {"http:page+news", true},
+  };
+  for (const auto& c : cases) {
+    harness::ResetDataRoot();
+    std::string target = c.query.substr(0, c.query.find("+news"));
+    harness::ProcessResult result = Hit(c.query);
+    EXPECT_EQ(result.exit_status, 0) << c.query;
+    EXPECT_EQ(result.out, c.absolute ? "Location: " + target + "\n\n" : SameSite(target)) << c.query;
   }
 }
 

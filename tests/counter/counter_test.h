@@ -2,6 +2,8 @@
 #ifndef KORVELIN_TESTS_REDIRECT_COUNTER_TEST_H
 #define KORVELIN_TESTS_REDIRECT_COUNTER_TEST_H
 
+#include <sys/types.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +41,19 @@ class FrontTest : public ::testing::TestWithParam<Front> {
   void TearDown() override;
 };
 std::string FrontName(const ::testing::TestParamInfo<Front>& info);
+
+// libfcgi-bin's client, which hands a CGI request to a FastCGI program.
+inline constexpr char kCgiFcgi[] = "/usr/bin/cgi-fcgi";
+
+#ifdef KORVELIN_TEST_FASTCGI_COUNTER
+// Whether a program listens on the Unix socket at path (the file appears before it
+// listens, so its existence is not enough).
+bool Listening(const std::string& path);
+// Starts the test build's counter.fcgi with "--listen socket" and an empty environment,
+// so that everything the journal reads comes from the requests, and returns its pid
+// once it listens. It never outlives the test program.
+pid_t StartFastcgi(const std::string& socket);
+#endif
 
 inline harness::ProcessResult Run(std::vector<std::string> env) { return CurrentFront().run(env); }
 

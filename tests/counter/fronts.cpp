@@ -15,8 +15,6 @@
 namespace counter_test {
 namespace {
 
-constexpr char kCgiFcgi[] = "/usr/bin/cgi-fcgi";
-
 harness::ProcessResult RunCgi(const std::vector<std::string>& env) {
   return harness::RunCounter(env);
 }
@@ -24,38 +22,14 @@ harness::ProcessResult RunCgi(const std::vector<std::string>& env) {
 std::string CgiNeedsNothing() { return ""; }
 
 #ifdef KORVELIN_TEST_FASTCGI_COUNTER
-// Whether a program listens on the Unix socket at path (the file appears before it
-// listens, so its existence is not enough).
-bool Listening(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  path.copy(address.sun_path, sizeof address.sun_path - 1);
-  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return connected;
-}
-
 // One counter.fcgi for the whole test program, listening on a Unix socket in the
-// scratch directory, started with an empty environment so that everything the
-// journal reads comes from the requests. It ends with the test program.
+// scratch directory. It ends with the test program.
 class StandingFastcgi {
  public:
   StandingFastcgi() {
     std::string dir = harness::ScratchDir("fastcgi");
     std::string socket = dir + "/counter.sock";
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Never outlives a test program that crashed. The signal comes when the thread
-      // that started it ends, so only the main thread may start it.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      char* argv[] = {const_cast<char*>(KORVELIN_TEST_FASTCGI_COUNTER),
-                      const_cast<char*>("--listen"), socket.data(), nullptr};
-      char* envp[] = {nullptr};
-      execve(argv[0], argv, envp);
-      _exit(127);
-    }
-    for (int tick = 0; tick < 100 && !Listening(socket); ++tick) usleep(50000);
+    pid_ = StartFastcgi(socket);
     client_ = dir + "/ask-counter";
     harness::WriteFile(client_, std::string("#!/bin/sh\nexec ") + kCgiFcgi +
                                     " -bind -connect " + socket + "\n");
@@ -93,6 +67,35 @@ const Front kCgi = {"cgi", RunCgi, CgiNeedsNothing};
 const Front* current = &kCgi;
 
 }  // namespace
+
+#ifdef KORVELIN_TEST_FASTCGI_COUNTER
+bool Listening(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+pid_t StartFastcgi(const std::string& socket) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Never outlives a test program that crashed. The signal comes when the thread
+    // that started it ends, so only the main thread may start it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string path = socket;
+    char* argv[] = {const_cast<char*>(KORVELIN_TEST_FASTCGI_COUNTER),
+                    const_cast<char*>("--listen"), path.data(), nullptr};
+    char* envp[] = {nullptr};
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  for (int tick = 0; tick < 100 && !Listening(socket); ++tick) usleep(50000);
+  return pid;
+}
+#endif
 
 std::vector<Front> Fronts() {
   std::vector<Front> fronts{kCgi};

@@ -49,7 +49,8 @@ TEST(GuardedCounter, FollowsOnlyThisSiteAndListedHosts) {
     harness::WriteFile(Counters() + "open.log", "");
     harness::ProcessResult result = GuardedHit(c.query);
     EXPECT_EQ(result.exit_status, 0) << c.query;
-    EXPECT_EQ(result.out, c.location.empty() ? kHome : "Location: " + c.location + "\n\n")
+    std::string status = c.location.empty() || c.location[0] != '/' ? "" : "Status: 302 Found\n";
+    EXPECT_EQ(result.out, c.location.empty() ? kHome : status + "Location: " + c.location + "\n\n")
         << c.query;
     EXPECT_EQ(harness::ReadFile(Counters() + "open.log").empty(), !c.logged) << c.query;
     EXPECT_EQ(harness::ListDir(Counters()), std::vector<std::string>{"open.log"}) << c.query;
@@ -63,7 +64,7 @@ TEST(GuardedCounter, FollowsOnlyThisSiteAndListedHosts) {
 TEST(GuardedCounter, UnknownCounterCreatesNothing) {
   harness::ResetDataRoot();
   harness::ProcessResult result = GuardedHit("/page+unknown");
-  EXPECT_EQ(result.out, "Location: /page\n\n");
+  EXPECT_EQ(result.out, "Status: 302 Found\nLocation: /page\n\n");
   EXPECT_TRUE(harness::ListDir(Counters()).empty());
   EXPECT_TRUE(harness::ListDir(harness::DataRoot() + "allerror").empty());
   // A known counter whose log cannot be opened is still a failure worth journaling.

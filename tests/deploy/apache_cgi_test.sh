@@ -11,5 +11,6 @@ check_apache_refuses "counter.cgi needs mod_cgid: a2enmod cgid, then systemctl r
 start_apache
 
 follow_counted_link "$URL/cgi-bin/counter.cgi" news
-check_hits news 1
+follow_same_site_link "$URL/cgi-bin/counter.cgi" news
+check_hits news 2
 finish_deploy

@@ -14,5 +14,6 @@ start_apache
 
 follow_counted_link "$URL/cgi-bin/counter.fcgi" news
 follow_counted_link "$URL/cgi-bin/counter.fcgi" news
-check_hits news 2
+follow_same_site_link "$URL/cgi-bin/counter.fcgi" news
+check_hits news 3
 finish_deploy

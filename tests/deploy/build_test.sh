@@ -31,11 +31,13 @@ quietly cmake --build "$BUILD_DIR" -j 2
 check "test programs built" "" "$(find "$BUILD_DIR" -name '*_tests' -type f)"
 
 quietly cmake --install "$BUILD_DIR" --strip --component programs
-programs=counter.cgi
-[ -e "$BUILD_DIR/counter.fcgi" ] && programs+=" counter.fcgi"
+# Each program with where it is installed: counter.fcgi never in the CGI directory, where a
+# web server would run it as a CGI program.
+programs=lib/cgi-bin/counter.cgi
+[ -e "$BUILD_DIR/counter.fcgi" ] && programs+=" lib/korvelin/counter.fcgi"
 check "files of the programs component" \
   "$(printf '%s\n' bin/counter-report etc/logrotate.d/korvelin \
-     $(for p in $programs; do echo lib/cgi-bin/$p; done) \
+     $programs \
      share/doc/korvelin/changelog.gz share/doc/korvelin/copyright \
      share/korvelin/apache/korvelin-cgi.conf share/korvelin/apache/korvelin-fcgid.conf \
      share/korvelin/lighttpd/20-korvelin-cgi.conf share/korvelin/lighttpd/20-korvelin-fastcgi.conf \
@@ -46,10 +48,10 @@ check "files of the programs component" \
 # sections FILE: the names of FILE's sections that hold symbols or debugging information.
 sections() { readelf -S -W "$1" | grep -o -E '\.(debug_info|symtab)' | sort -u | xargs; }
 for program in $programs; do
-  check "symbol and debugging sections of the built $program" ".debug_info .symtab" \
-    "$(sections "$BUILD_DIR/$program")"
+  check "symbol and debugging sections of the built ${program##*/}" ".debug_info .symtab" \
+    "$(sections "$BUILD_DIR/${program##*/}")"
   check "symbol and debugging sections of the installed $program" "" \
-    "$(sections "$PREFIX/lib/cgi-bin/$program")"
+    "$(sections "$PREFIX/$program")"
 done
 check "configuration naming the installed program" \
   "ScriptAlias /cgi-bin/counter.cgi $PREFIX/lib/cgi-bin/counter.cgi" \

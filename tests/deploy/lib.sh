@@ -33,7 +33,7 @@ reset_server_data_root() {
 # need_fcgi: skips the test when the build has no counter.fcgi (libfcgi-dev was
 # missing when it was configured), or fails it where KORVELIN_E2E_REQUIRED is set.
 need_fcgi() {
-  [ -x "$PREFIX/lib/cgi-bin/counter.fcgi" ] && return
+  [ -x "$PREFIX/lib/korvelin/counter.fcgi" ] && return
   echo "the build has no counter.fcgi (it is built where the Debian package libfcgi-dev is installed)"
   [ -n "${KORVELIN_E2E_REQUIRED:-}" ] && exit 1
   exit "$SKIPPED"
@@ -91,17 +91,32 @@ stop_servers() {
   SERVER_PIDS=()
 }
 
-# follow_counted_link PROGRAM_URL NAME: follows a counted link to counter NAME
-# with curl, which sends a referer and a forwarded-for address: the answer
+# counted_answer PROGRAM_URL TARGET NAME: asks the counted link to TARGET of counter
+# NAME with curl, which sends a referer and a forwarded-for address; sets STATUS and
+# LOCATION (the header's value as sent).
+counted_answer() {
+  local headers
+  headers=$(curl -sS --max-time 10 -o /dev/null -D - -e "http://ref.example/$3.html" \
+    -H "X-Forwarded-For: 203.0.113.9" "$1?$2+$3") || headers=
+  STATUS=$(sed -n '1s/^HTTP\/[0-9.]* \([0-9]*\).*/\1/p' <<<"$headers")
+  LOCATION=$(sed -n 's/^Location: \(.*\)\r$/\1/p' <<<"$headers")
+}
+
+# follow_counted_link PROGRAM_URL NAME: the answer to a counted link to counter NAME
 # must be the redirect to the target, exactly.
 follow_counted_link() {
-  local target="http://target.example/$2/?x=1&y=%2B2" headers status location
-  headers=$(curl -sS --max-time 10 -o /dev/null -D - -e "http://ref.example/$2.html" \
-    -H "X-Forwarded-For: 203.0.113.9" "$1?$target+$2") || headers=
-  status=$(sed -n '1s/^HTTP\/[0-9.]* \([0-9]*\).*/\1/p' <<<"$headers")
-  location=$(sed -n 's/^Location: \(.*\)\r$/\1/p' <<<"$headers")
-  check "status of a counted link to $2" 302 "$status"
-  check "Location of a counted link to $2" "$target" "$location"
+  local target="http://target.example/$2/?x=1&y=%2B2"
+  counted_answer "$1" "$target" "$2"
+  check "status of a counted link to $2" 302 "$STATUS"
+  check "Location of a counted link to $2" "$target" "$LOCATION"
+}
+
+# follow_same_site_link PROGRAM_URL NAME: a counted link to a page of this site must be
+# answered with a redirect there, not with the page served at the program's address.
+follow_same_site_link() {
+  counted_answer "$1" /index.html "$2"
+  check "status of a counted link to /index.html" 302 "$STATUS"
+  check "Location of a counted link to /index.html" /index.html "$LOCATION"
 }
 
 # check_hits NAME COUNT [LOG]: counter NAME's hit log (or LOG) holds COUNT

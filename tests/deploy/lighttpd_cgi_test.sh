@@ -6,5 +6,6 @@ reset_server_data_root
 start_lighttpd lighttpd/20-korvelin-cgi.conf
 
 follow_counted_link "$URL/cgi-bin/counter.cgi" news
-check_hits news 1
+follow_same_site_link "$URL/cgi-bin/counter.cgi" news
+check_hits news 2
 finish_deploy

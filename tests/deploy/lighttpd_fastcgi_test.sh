@@ -9,5 +9,6 @@ start_lighttpd lighttpd/20-korvelin-fastcgi.conf
 
 follow_counted_link "$URL/cgi-bin/counter.fcgi" news
 follow_counted_link "$URL/cgi-bin/counter.fcgi" news
-check_hits news 2
+follow_same_site_link "$URL/cgi-bin/counter.fcgi" news
+check_hits news 3
 finish_deploy

@@ -44,5 +44,6 @@ start_server write_nginx nginx -p "$WORK_DIR/" -c "$WORK_DIR/conf/nginx.conf" -e
 
 follow_counted_link "$URL/cgi-bin/counter.fcgi" news
 follow_counted_link "$URL/cgi-bin/counter.fcgi" news
-check_hits news 2
+follow_same_site_link "$URL/cgi-bin/counter.fcgi" news
+check_hits news 3
 finish_deploy

@@ -1,6 +1,8 @@
 # The Debian packages: built by scripts/package, checked by lintian, installed
 # on this machine with dpkg -i, a counted link served by Apache (a private
-# configuration that includes the package's korvelin-cgi.conf), removed with
+# configuration that includes the package's korvelin-cgi.conf and Debian's
+# serve-cgi-bin.conf, which runs every file in /usr/lib/cgi-bin as a CGI
+# program, so a visitor's query cannot reach counter.fcgi), removed with
 # dpkg -r (the programs go, the hit logs stay) and purged. Needs root; refuses
 # to run where korvelin is installed or its paths exist, and purges the
 # packages on any exit. Run by CTest as
@@ -25,7 +27,7 @@ refuse() {
 for package in korvelin korvelin-dev; do
   dpkg-query -W "$package" >/dev/null 2>&1 && refuse "dpkg knows the package $package"
 done
-for path in "$DATA_ROOT" "$COUNTER" /usr/share/korvelin /usr/include/korvelin /etc/logrotate.d/korvelin; do
+for path in "$DATA_ROOT" "$COUNTER" /usr/lib/korvelin /usr/share/korvelin /usr/include/korvelin /etc/logrotate.d/korvelin; do
   [ -e "$path" ] && refuse "$path exists"
 done
 
@@ -36,6 +38,8 @@ check "lintian's errors" "" "$(lintian "${debs[@]}" 2>/dev/null | grep '^E:' || 
 undo() { dpkg --purge korvelin korvelin-dev >/dev/null 2>&1 || true; }
 dpkg -i "${debs[@]}" >"$WORK_DIR/logs/dpkg.out" 2>&1
 check "the program, executable" yes "$([ -x "$COUNTER" ] && echo yes || echo no)"
+check "counter.fcgi, outside the CGI directory" "/usr/lib/korvelin/counter.fcgi" \
+  "$(dpkg -L korvelin | grep '/counter\.fcgi$' || true)"
 for dir in counters allerror; do
   check "owner and mode of $dir/" "www-data:www-data 770" "$(stat -c '%U:%G %a' "$DATA_ROOT$dir")"
 done
@@ -47,10 +51,20 @@ check "the data root in korvelin.pc" "dataroot=$DATA_ROOT" \
   "$(grep -h '^dataroot=' $(dpkg -L korvelin-dev | grep 'korvelin\.pc$'))"
 
 APACHE_MODULES=cgid
-APACHE_SETTINGS=("ScriptSock $WORK_DIR/run/cgisock")
+APACHE_SETTINGS=("ScriptSock $WORK_DIR/run/cgisock" "Include /etc/apache2/conf-available/serve-cgi-bin.conf")
 APACHE_INCLUDE=/usr/share/korvelin/apache/korvelin-cgi.conf
 start_apache
 follow_counted_link "$URL/cgi-bin/counter.cgi" package
+check_hits package 1
+# A query without '=' is a CGI program's command line: through the CGI directory no
+# visitor may start a listener or replace a hit log with a socket.
+attack_port=$((PORT + 1))
+for words in "--listen+127.0.0.1:$attack_port" "--listen+${DATA_ROOT}counters/package.log"; do
+  check "status for counter.fcgi?$words" 404 \
+    "$(curl -s -o /dev/null -w '%{http_code}' --max-time 10 "$URL/cgi-bin/counter.fcgi?$words")"
+done
+check "a listener on port $attack_port" none \
+  "$( (exec 3<>"/dev/tcp/127.0.0.1/$attack_port") 2>/dev/null && echo one || echo none)"
 check_hits package 1
 stop_servers
 

@@ -4,8 +4,12 @@
 // noise, forged dates (29 February 2026, the year 9999), a forged layout, a
 // file that is not a hit log, a directory named like one. "Today" is 2026-03-01, so the windows meet a
 // month end and hits stamped a second either side of midnight.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -28,6 +32,47 @@ harness::ProcessResult ReportFixtures(std::vector<std::string> args) {
   args.insert(args.begin(), {"--today", "2026-03-01"});
   args.insert(args.end(), {kServer1, kServer2});
   return Report(args);
+}
+
+// A hit of 1 March 2026 from 10.0.0.1 with the forwarded-for and referer given.
+std::string HitLine(const std::string& forwarded, const std::string& referer) {
+  char head[120];
+  snprintf(head, sizeof head, "Date: 01.03.2026 Time: 10:00:00 A:10.0.0.1        H:(null)          IP:%-15s FROM:",
+           forwarded.c_str());
+  return head + referer + "\n";
+}
+
+// Runs counter-report as a child that an alarm ends after seconds (a pending
+// alarm outlives exec), so a report that stalls fails the test instead of
+// hanging it. What it writes goes through files, which never fill up.
+harness::ProcessResult ReportWithin(unsigned seconds, std::vector<std::string> args) {
+  args.insert(args.begin(), KORVELIN_TEST_REPORT);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  char zone[] = "TZ=UTC";
+  char* envp[] = {zone, nullptr};
+  std::string dir = harness::ScratchDir("report_within");
+  int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int err = open((dir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    alarm(seconds);
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+  }
+  close(out);
+  close(err);
+  int status = 0;
+  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  harness::ProcessResult result;
+  result.exit_status = pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = harness::ReadFile(dir + "/out");
+  result.err = harness::ReadFile(dir + "/err");
+  return result;
 }
 
 const char kSkipped[] =
@@ -201,6 +246,108 @@ TEST(ReportTest, TextShowsControlBytesAsQuestionMarks) {
   EXPECT_NE(result.out.find("\na?[2Jb\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("  referred by  x?]0;title?.example 1\n"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find_first_of("\x1b\x07"), std::string::npos);
+}
+
+// The same texts as counter names, forwarded-for values, referers and
+// referring sites: the summary (with and without --counter) is opened in
+// spreadsheets, so a formula-like text is made text with a leading '; the
+// per-hit form is loaded into databases and keeps values as logged. Both show
+// control bytes as '?'.
+TEST(ReportTest, CsvMasksControlBytesAndTheSummaryDefusesFormulas) {
+  struct Case {
+    std::string text;
+    std::string spreadsheet;  // as the summary writes it
+    std::string site;         // the site of http://<text>/ as the summary writes it
+    std::string database;     // as the per-hit form writes it
+  };
+  const Case cases[] = {
+      {"\x1b[31mred", "?[31mred", "?[31mred", "?[31mred"},
+      {"bell\x07", "bell?", "bell?", "bell?"},
+      {"del\x7f", "del?", "del?", "del?"},
+      {"=1+1", "'=1+1", "'=1+1", "=1+1"},
+      {"+1", "'+1", "'+1", "+1"},
+      {"-1", "'-1", "'-1", "-1"},
+      {"@x", "'@x", "x", "@x"},  // in a web address, "@x" is an empty user part
+      {"\t=1", "'?=1", "'?=1", "?=1"},
+      {"=1,2", "\"'=1,2\"", "\"'=1,2\"", "\"=1,2\""},
+  };
+  std::string dir = harness::ScratchDir("report_csv_texts");
+  for (const Case& c : cases)
+    harness::WriteFile(dir + "/" + c.text + ".log",
+                       HitLine("(null)", "http://" + c.text + "/") + HitLine(c.text, c.text));
+
+  harness::ProcessResult summary = Report({"--csv", "--today", "2026-03-01", dir});
+  harness::ProcessResult hits = Report({"--csv", "--hits", dir});
+  EXPECT_EQ(summary.exit_status, 0);
+  EXPECT_EQ(hits.exit_status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    std::size_t row = summary.out.find("\r\n" + c.spreadsheet + ",2,2,2,2,");
+    ASSERT_NE(row, std::string::npos) << summary.out;
+    EXPECT_NE(summary.out.find("," + c.site + ",1,", row), std::string::npos) << summary.out;
+    EXPECT_NE(hits.out.find("\r\n" + c.database + ",2026-03-01T10:00:00,10.0.0.1,," + c.database +
+                            "," + c.database + "\r\n"),
+              std::string::npos)
+        << hits.out;
+    harness::ProcessResult days = Report({"--csv", "--counter=" + c.text, dir});
+    EXPECT_EQ(days.out, "counter,date,hits\r\n" + c.spreadsheet + ",2026-03-01,2\r\n");
+  }
+  for (const std::string& out : {summary.out, hits.out})
+    EXPECT_EQ(out.find_first_of(std::string("\x1b\x07\x7f\t", 4)), std::string::npos);
+}
+
+// Only a referer that begins with a scheme (a letter, then letters, digits,
+// + - .) and :// is grouped by its host; a formula holding an address is not.
+TEST(ReportTest, OnlyAValidSchemeMakesARefererAWebAddress) {
+  const std::string kNotWeb = "(not a web address)";
+  struct Case {
+    std::string referer;
+    std::string site;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://evil.example\",\"x\")", kNotWeb},
+      {"1http://x/", kNotWeb},
+      {"ht tp://x/", kNotWeb},
+      {"-x://y/", kNotWeb},
+      {"://x/", kNotWeb},
+      {"http:///path", kNotWeb},  // no host
+      {"mailto:someone@example.org", kNotWeb},
+      {"svn+ssh://host/", "host"},
+      {"HTTP://Host.Example/", "host.example"},
+      {"a1.b-c://user@h.example:8080/x", "h.example"},
+  };
+  std::string dir = harness::ScratchDir("report_schemes");
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    harness::WriteFile(dir + "/c" + std::to_string(i) + ".log", HitLine("(null)", cases[i].referer));
+  harness::ProcessResult result = Report({"--csv", "--today", "2026-03-01", dir});
+  EXPECT_EQ(result.exit_status, 0);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(result.out.find("\r\nc" + std::to_string(i) +
+                              ",1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1," +
+                              cases[i].site + ",1,,,,,,,,\r\n"),
+              std::string::npos)
+        << cases[i].referer << "\n" << result.out;
+  }
+}
+
+// A log planted as a link to a file under /proc is a regular file of size 0
+// that gives bytes without end (pagemap) or fails to read (mem): the report
+// reads it no further than that size, so it is an empty log, and the report
+// ends at once with the other counter.
+TEST(ReportTest, ALinkToAProcFileIsAnEmptyLog) {
+  for (const char* target : {"/proc/self/pagemap", "/proc/self/mem"}) {
+    SCOPED_TRACE(target);
+    std::string dir = harness::ScratchDir("report_proc_link");
+    ASSERT_EQ(symlink(target, (dir + "/planted.log").c_str()), 0);
+    harness::WriteFile(dir + "/news.log", HitLine("(null)", "(null)"));
+    harness::ProcessResult result = ReportWithin(10, {"--csv", "--today", "2026-03-01", dir});
+    EXPECT_EQ(result.exit_status, 0) << "killed or failed: " << result.err;
+    EXPECT_EQ(result.err, "");
+    std::size_t header_end = result.out.find("\r\n");
+    ASSERT_NE(header_end, std::string::npos);
+    EXPECT_EQ(result.out.substr(header_end),
+              "\r\nnews,1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1,(none),1,,,,,,,,\r\n");
+  }
 }
 
 // Each address text counts once: thousands of IPv4 addresses (kept as numbers),
