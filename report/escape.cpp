@@ -41,9 +41,15 @@ void AppendCsvField(std::string* out, std::string_view text, CsvFor reader) {
                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (quoted) out->push_back('"');
   if (defused) out->push_back('\'');
-  for (char c : text) {
-    if (c == '"') out->push_back('"');
-    out->push_back(Control(c) ? '?' : c);
+  // Runs of plain bytes are copied whole: most fields hold no byte to change.
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '"' && !Control(c)) continue;
+    out->append(text.data() + begin, i - begin);
+    out->append(c == '"' ? "\"\"" : "?");
+    begin = i + 1;
   }
+  out->append(text.data() + begin, text.size() - begin);
   if (quoted) out->push_back('"');
 }
