@@ -11,12 +11,12 @@
 // digits, '+', '-' or '.', then ':'. 0 when text begins with none.
 inline std::size_t UrlSchemeLength(std::string_view text) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto scheme_byte = [&letter](char c) {
+    return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  };
   if (text.empty() || !letter(text[0])) return 0;
   std::size_t length = 1;
-  while (length < text.size() &&
-         (letter(text[length]) || (text[length] >= '0' && text[length] <= '9') ||
-          text[length] == '+' || text[length] == '-' || text[length] == '.'))
-    ++length;
+  while (length < text.size() && scheme_byte(text[length])) ++length;
   return length < text.size() && text[length] == ':' ? length : 0;
 }
 

@@ -46,6 +46,8 @@ std::string FrontName(const ::testing::TestParamInfo<Front>& info);
 inline constexpr char kCgiFcgi[] = "/usr/bin/cgi-fcgi";
 
 #ifdef KORVELIN_TEST_FASTCGI_COUNTER
+// A connection to the Unix socket at path, or -1.
+int ConnectUnix(const std::string& path);
 // Whether a program listens on the Unix socket at path (the file appears before it
 // listens, so its existence is not enough).
 bool Listening(const std::string& path);

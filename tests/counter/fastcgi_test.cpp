@@ -1,9 +1,7 @@
 // counter.fcgi's own start-up and connection handling: what it refuses to start from,
 // and a peer that never finishes its request.
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,11 +104,8 @@ TEST(FastcgiConnections, StalledPeersAreDroppedAndTheNextRequestIsAnswered) {
   ASSERT_TRUE(counter_test::Listening(socket_path));
   std::vector<int> stalled;
   for (int i = 0; i < 2; ++i) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    int fd = counter_test::ConnectUnix(socket_path);
+    ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "\x01\x01\x00", 3), 3);  // three bytes of a record header
     stalled.push_back(fd);
   }

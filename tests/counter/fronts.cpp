@@ -69,14 +69,21 @@ const Front* current = &kCgi;
 }  // namespace
 
 #ifdef KORVELIN_TEST_FASTCGI_COUNTER
-bool Listening(const std::string& path) {
+int ConnectUnix(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
   path.copy(address.sun_path, sizeof address.sun_path - 1);
-  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+bool Listening(const std::string& path) {
+  int fd = ConnectUnix(path);
+  if (fd < 0) return false;
   close(fd);
-  return connected;
+  return true;
 }
 
 pid_t StartFastcgi(const std::string& socket) {

@@ -4,12 +4,9 @@
 // noise, forged dates (29 February 2026, the year 9999), a forged layout, a
 // file that is not a hit log, a directory named like one. "Today" is 2026-03-01, so the windows meet a
 // month end and hits stamped a second either side of midnight.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -42,37 +39,11 @@ std::string HitLine(const std::string& forwarded, const std::string& referer) {
   return head + referer + "\n";
 }
 
-// Runs counter-report as a child that an alarm ends after seconds (a pending
-// alarm outlives exec), so a report that stalls fails the test instead of
-// hanging it. What it writes goes through files, which never fill up.
-harness::ProcessResult ReportWithin(unsigned seconds, std::vector<std::string> args) {
-  args.insert(args.begin(), KORVELIN_TEST_REPORT);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  char zone[] = "TZ=UTC";
-  char* envp[] = {zone, nullptr};
-  std::string dir = harness::ScratchDir("report_within");
-  int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  int err = open((dir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    alarm(seconds);
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
-  }
-  close(out);
-  close(err);
-  int status = 0;
-  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  harness::ProcessResult result;
-  result.exit_status = pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = harness::ReadFile(dir + "/out");
-  result.err = harness::ReadFile(dir + "/err");
-  return result;
+// counter-report under timeout(1), so a report that stalls fails the test
+// instead of hanging it.
+harness::ProcessResult ReportWithin(const std::string& seconds, std::vector<std::string> args) {
+  args.insert(args.begin(), {"/usr/bin/timeout", seconds, KORVELIN_TEST_REPORT});
+  return harness::RunCommand(args, {"TZ=UTC"});
 }
 
 const char kSkipped[] =
@@ -340,7 +311,7 @@ TEST(ReportTest, ALinkToAProcFileIsAnEmptyLog) {
     std::string dir = harness::ScratchDir("report_proc_link");
     ASSERT_EQ(symlink(target, (dir + "/planted.log").c_str()), 0);
     harness::WriteFile(dir + "/news.log", HitLine("(null)", "(null)"));
-    harness::ProcessResult result = ReportWithin(10, {"--csv", "--today", "2026-03-01", dir});
+    harness::ProcessResult result = ReportWithin("10", {"--csv", "--today", "2026-03-01", dir});
     EXPECT_EQ(result.exit_status, 0) << "killed or failed: " << result.err;
     EXPECT_EQ(result.err, "");
     std::size_t header_end = result.out.find("\r\n");
