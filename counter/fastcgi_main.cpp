@@ -3,6 +3,10 @@
 //                                  (a server that spawns it, spawn-fcgi, a systemd socket)
 //   counter.fcgi --listen ADDRESS  opens ADDRESS itself: HOST:PORT, :PORT, or the path of a
 //                                  Unix socket, created with mode 0660 (owner and group)
+//   counter.fcgi --processes [N]   serves the same socket with N worker processes (without N,
+//                                  one per CPU) that a supervisor restarts should one die;
+//                                  for starts of its own (systemd, a script): a web server
+//                                  that spawns the program keeps its own count
 #include <fcgiapp.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +20,7 @@
 #include "counter/environment.h"
 #include "counter/fastcgi_environment.h"
 #include "counter/fastcgi_start.h"
+#include "counter/fastcgi_supervisor.h"
 
 namespace {
 // A web server sends a request's parameters at once, over a local connection, so a
@@ -84,6 +89,16 @@ void ServeUntilStopped(int socket) {
   }
   FCGX_Free(&connection, 1);
 }
+
+// The handlers are installed here, in the process that serves, and not at the start:
+// a supervisor waits for SIGTERM instead, and a stop it received through a handler
+// before it began waiting would be lost, and passed on to every worker it forks.
+int Serve(int socket) {
+  Handle(SIGTERM, Stop);
+  Handle(SIGALRM, RequestOverdue);
+  ServeUntilStopped(socket);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,15 +107,15 @@ int main(int argc, char** argv) {
     RefuseCgi(argv[0]);
     return 2;
   }
+  StartOptions options;
+  if (!ReadStartOptions(argc, argv, &options)) return 2;
   signal(SIGPIPE, SIG_IGN);
-  Handle(SIGTERM, Stop);
-  Handle(SIGALRM, RequestOverdue);
   // The local time zone comes from the process's own environment (TZ), read now,
   // before any request's parameters stand in for the environment.
   tzset();
   if (FCGX_Init() != 0) return 1;
-  int socket = ListeningSocket(argc, argv);
+  int socket = ListeningSocket(argv[0], options.listen);
   if (socket < 0) return 2;
-  ServeUntilStopped(socket);
-  return 0;
+  if (options.processes == 0) return Serve(socket);
+  return Supervise(argv[0], socket, options.processes, Serve);
 }

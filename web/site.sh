@@ -119,7 +119,7 @@ site_write_nginx() {
   [ "$(id -u)" -eq 0 ] && user="user root;"
   cat >"$dir/nginx.conf" <<CONF
 daemon off;
-worker_processes 1;
+worker_processes ${SITE_NGINX_WORKERS:-1};
 pid "$dir/nginx.pid";
 error_log "$dir/logs/error.log";
 $user
@@ -165,9 +165,13 @@ CONF
 #   SERVER nginx passes to PROGRAM standing on DIR/fastcgi.sock (started here), or
 #   to nothing when PROGRAM is empty; EXTRA goes into the server block. Sets
 #   SITE_SERVER_PID and SITE_PROGRAM_PID (the standing program's; empty otherwise);
-#   fails when the server does not answer.
+#   fails when the server does not answer. For nginx, SITE_NGINX_WORKERS sets its
+#   worker processes (1 unless set), SITE_PROGRAM_ARGS adds to the program's command
+#   line, and SITE_PROGRAM_WRAPPER is a command the program runs under, handed its
+#   socket on standard input by spawn-fcgi instead of opening it with --listen.
 site_start() {
   local server=$1 dir=$2 port=$3 program=$4 data_root=$5 extra=${6:-}
+  local args=${SITE_PROGRAM_ARGS:-} wrapper=${SITE_PROGRAM_WRAPPER:-}
   dir=$(realpath -m "$dir")
   rm -rf "$dir"
   SITE_SERVER_PID= SITE_PROGRAM_PID=
@@ -182,8 +186,14 @@ site_start() {
     SITE_SERVER_PID=$!
   else
     site_write_nginx "$dir" "$port" "$dir/fastcgi.sock" "$data_root" "$extra" || return 1
-    if [ -n "$program" ]; then
-      "$program" --listen "$dir/fastcgi.sock" </dev/null 2>"$dir/logs/stderr.log" &
+    if [ -n "$wrapper" ] && [ -n "$program" ]; then
+      # shellcheck disable=SC2086
+      spawn-fcgi -n -s "$dir/fastcgi.sock" -M 0666 -- $wrapper \
+        "$program" $args </dev/null >/dev/null 2>"$dir/logs/stderr.log" &
+      SITE_PROGRAM_PID=$!
+    elif [ -n "$program" ]; then
+      # shellcheck disable=SC2086
+      "$program" --listen "$dir/fastcgi.sock" $args </dev/null 2>"$dir/logs/stderr.log" &
       SITE_PROGRAM_PID=$!
     fi
     nginx -p "$dir" -c "$dir/nginx.conf" -e "$dir/logs/error.log" </dev/null \

@@ -7,8 +7,11 @@
 #   counter.cgi    the CGI counter, a process per hit (lighttpd only)
 #   redirect       the server's own redirect, with its access log
 # Each program runs as the shipped recipes run it: lighttpd spawns as many processes
-# as deploy/lighttpd/20-korvelin-fastcgi.conf says (max-procs), nginx passes to one
-# standing process (as the systemd units start it).
+# as deploy/lighttpd/20-korvelin-fastcgi.conf says (max-procs); nginx, with two
+# workers, passes to one standing process, and to counter.fcgi --processes 2 as the
+# systemd service starts it on this machine's two cores, without and (as root) with
+# the service's sandbox (rebuilt by tests/deploy/unit_sandbox.sh, the socket handed
+# over by spawn-fcgi).
 # wrk -t2 -c8 for a fixed short time per run (FASTCGI_SECONDS, 5 by default), the
 # configurations in alternating order over 3 rounds, medians compared. Every
 # request a server answered for a counter must have left one whole hit line, and
@@ -39,8 +42,20 @@ SITE_FASTCGI_PROCESSES=$(sed -nE 's/.*"max-procs" *=> *([0-9]+).*/\1/p' \
 [ -n "$SITE_FASTCGI_PROCESSES" ] ||
   { fail "FastCGI benchmark: no max-procs in the lighttpd recipe"; bench_finish; }
 export SITE_FASTCGI_PROCESSES
+export SITE_NGINX_WORKERS=2
 rm -rf "$work"
 mkdir -p "$work"
+# The variants of counter.fcgi standing behind nginx: its arguments, and the command
+# it runs under.
+declare -A program_args=([counter.fcgi-x2]="--processes 2" [counter.fcgi-x2-sandbox]="--processes 2")
+declare -A program_wrapper=()
+sandboxed=no
+if [ "$(id -u)" -eq 0 ]; then
+  sandboxed=yes
+  sed -e "s|@KORVELIN_FCGI_DIR@|$(dirname "$counter_fcgi")|g" -e "s|@KORVELIN_DATA_ROOT@|$data_root|g" \
+    "$CHECKOUT/deploy/systemd/korvelin-counter.service" >"$work/korvelin-counter.service"
+  program_wrapper[counter.fcgi-x2-sandbox]="$CHECKOUT/tests/deploy/unit_sandbox.sh $work/korvelin-counter.service --"
+fi
 
 trap site_stop EXIT
 # The server's own redirect, added to the site of each server.
@@ -56,10 +71,13 @@ measure() {
   local key=$server/$name site=$work/$server-$name port=$((20000 + RANDOM % 20000))
   rm -rf "$data_root"
   mkdir -p "${data_root}counters" "${data_root}allerror"
+  # The sandbox runs the program as the service's user.
+  [ -n "${program_wrapper[$name]:-}" ] && chown www-data:www-data "${data_root}counters" "${data_root}allerror"
   local served=$program extra=$nginx_redirect
   [ "$program" = redirect ] && served=
   [ "$server" = lighttpd ] && extra=$lighttpd_redirect
-  if ! site_start "$server" "$site" "$port" "$served" "$data_root" "$extra"; then
+  if ! SITE_PROGRAM_ARGS=${program_args[$name]:-} SITE_PROGRAM_WRAPPER=${program_wrapper[$name]:-} \
+    site_start "$server" "$site" "$port" "$served" "$data_root" "$extra"; then
     progress "FAILED: $server did not start for $name"
     cat "$site/logs/error.log" >&2
     problems[$key]=$((${problems[$key]:-0} + 1))
@@ -74,9 +92,11 @@ measure() {
     tail -n 1)
   sleep 1  # requests still running when wrk stopped are answered and logged
   # The FastCGI programs' own CPU time (user + system, in clock ticks, summed over
-  # every process serving), which bounds what they can serve on this machine's cores.
+  # every process serving, a supervisor's workers included), which bounds what they
+  # can serve on this machine's cores.
   local pids ticks=0
   pids=${SITE_PROGRAM_PID:-$(pgrep -P "$SITE_SERVER_PID" || true)}
+  [ -n "$SITE_PROGRAM_PID" ] && pids+=" $(pgrep -P "$SITE_PROGRAM_PID" | xargs)"
   if [ -n "$pids" ] && [ "$program" != redirect ] && [ "$program" != "$counter_cgi" ]; then
     ticks=$(for pid in $pids; do cat "/proc/$pid/stat" 2>/dev/null; done |
       awk '{ n += $14 + $15 } END { print n + 0 }')
@@ -116,8 +136,11 @@ configurations=(
   "lighttpd counter.fcgi $counter_fcgi" "lighttpd answer_fcgi $answer_fcgi"
   "lighttpd counter.cgi $counter_cgi" "lighttpd redirect redirect"
   "nginx counter.fcgi $counter_fcgi" "nginx answer_fcgi $answer_fcgi" "nginx redirect redirect"
+  "nginx counter.fcgi-x2 $counter_fcgi"
 )
-progress "== FastCGI served throughput: wrk -t2 -c$connections -d${seconds}s, $rounds rounds, order alternating; lighttpd spawns $SITE_FASTCGI_PROCESSES processes"
+[ "$sandboxed" = yes ] && configurations+=("nginx counter.fcgi-x2-sandbox $counter_fcgi")
+progress "== FastCGI served throughput: wrk -t2 -c$connections -d${seconds}s, $rounds rounds, order alternating; lighttpd spawns $SITE_FASTCGI_PROCESSES processes, nginx has $SITE_NGINX_WORKERS workers"
+[ "$sandboxed" = yes ] || progress "   (not root: counter.fcgi is not measured in the service's sandbox)"
 for round in $(seq "$rounds"); do
   order=("${configurations[@]}")
   if [ $((round % 2)) -eq 0 ]; then
@@ -151,8 +174,16 @@ for server in lighttpd nginx; do
 done
 compare "Requests/s through lighttpd: counter.fcgi vs counter.cgi" \
   lighttpd/counter.fcgi lighttpd/counter.cgi ">= 5"
-for key in lighttpd/counter.fcgi lighttpd/counter.cgi lighttpd/answer_fcgi lighttpd/redirect \
-           nginx/counter.fcgi nginx/answer_fcgi nginx/redirect; do
+compare "Requests/s through nginx: counter.fcgi --processes 2 vs one process" \
+  nginx/counter.fcgi-x2 nginx/counter.fcgi ">= 1.2"
+keys=(lighttpd/counter.fcgi lighttpd/counter.cgi lighttpd/answer_fcgi lighttpd/redirect
+      nginx/counter.fcgi nginx/answer_fcgi nginx/redirect nginx/counter.fcgi-x2)
+if [ "$sandboxed" = yes ]; then
+  compare "Requests/s through nginx: counter.fcgi --processes 2 in the service's sandbox vs without" \
+    nginx/counter.fcgi-x2-sandbox nginx/counter.fcgi-x2 ">= 0.9"
+  keys+=(nginx/counter.fcgi-x2-sandbox)
+fi
+for key in "${keys[@]}"; do
   row "Failed requests, missing or torn hit lines: $key" "${problems[$key]:-0}" - - "<= 0" \
     "${problems[$key]:-0}"
 done

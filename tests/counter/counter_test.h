@@ -51,10 +51,12 @@ int ConnectUnix(const std::string& path);
 // Whether a program listens on the Unix socket at path (the file appears before it
 // listens, so its existence is not enough).
 bool Listening(const std::string& path);
-// Starts the test build's counter.fcgi with "--listen socket" and an empty environment,
-// so that everything the journal reads comes from the requests, and returns its pid
-// once it listens. It never outlives the test program.
-pid_t StartFastcgi(const std::string& socket);
+// Starts the test build's counter.fcgi with the options given, "--listen socket" and an
+// empty environment, so that everything the journal reads comes from the requests, and
+// returns its pid once it listens. It never outlives the test program. What it says on
+// standard error goes to the file errors when one is named, else to the test's own.
+pid_t StartFastcgi(const std::string& socket, const std::vector<std::string>& options = {},
+                   const std::string& errors = "");
 #endif
 
 inline harness::ProcessResult Run(std::vector<std::string> env) { return CurrentFront().run(env); }

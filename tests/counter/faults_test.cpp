@@ -91,6 +91,35 @@ TEST_P(CounterFaults, WithoutAllerrorTheVisitorIsStillRedirected) {
   }
 }
 
+// The journal a hit that cannot be logged goes to, named after the script path the
+// request arrived at, whichever program answers: never outside allerror/, and for an
+// empty or absent name nowhere in the data root (the entry goes to standard error).
+TEST_P(CounterFaults, JournalIsNamedAfterTheRequestsScriptPath) {
+  const struct {
+    std::string script;  // "-" for no SCRIPT_NAME at all
+    std::vector<std::string> tree;
+  } cases[] = {
+      {"/cgi-bin/counter.cgi", {"allerror/", "allerror/counter.txt"}},
+      {"/cgi-bin/counter.fcgi", {"allerror/", "allerror/counter..txt"}},
+      {"/counter", {"allerror/", "allerror/cou.txt"}},
+      {"/", {"allerror/", "allerror/.txt"}},
+      {"/cgi-bin/" + std::string(300, 'l') + ".cgi", {"allerror/", "allerror/llllllll.txt"}},
+      {"/cgi-bin/../../../etc/passwd.cgi", {"allerror/", "allerror/passwd.txt"}},
+      {"/a/../...cgi", {"allerror/", "allerror/...txt"}},
+      {"../..//.cgi", {"allerror/", "allerror/.txt"}},
+      {"", {"allerror/"}},
+      {"-", {"allerror/"}},
+  };
+  for (const auto& c : cases) {
+    harness::ResetDataRoot();
+    harness::RemoveTree(Counters());
+    std::vector<std::string> env{"QUERY_STRING=" + kQuery};
+    if (c.script != "-") env.push_back("SCRIPT_NAME=" + c.script);
+    ExpectRedirected(counter_test::Run(env), c.script);
+    EXPECT_EQ(Tree(), c.tree) << c.script;
+  }
+}
+
 // Ways the journal can be impossible to write.
 const struct JournalFault {
   const char* what;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -86,17 +87,23 @@ bool Listening(const std::string& path) {
   return true;
 }
 
-pid_t StartFastcgi(const std::string& socket) {
+pid_t StartFastcgi(const std::string& socket, const std::vector<std::string>& options,
+                   const std::string& errors) {
+  // Made before the fork: a child of a program with threads may not allocate.
+  std::vector<std::string> words = options;
+  words.insert(words.end(), {"--listen", socket});
+  std::vector<char*> argv{const_cast<char*>(KORVELIN_TEST_FASTCGI_COUNTER)};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     // Never outlives a test program that crashed. The signal comes when the thread
     // that started it ends, so only the main thread may start it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    std::string path = socket;
-    char* argv[] = {const_cast<char*>(KORVELIN_TEST_FASTCGI_COUNTER),
-                    const_cast<char*>("--listen"), path.data(), nullptr};
+    int fd = errors.empty() ? -1 : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, STDERR_FILENO);
     char* envp[] = {nullptr};
-    execve(argv[0], argv, envp);
+    execve(argv[0], argv.data(), envp);
     _exit(127);
   }
   for (int tick = 0; tick < 100 && !Listening(socket); ++tick) usleep(50000);

@@ -10,7 +10,5 @@ need apache2 apache2
 check_apache_refuses "counter.cgi needs mod_cgid: a2enmod cgid, then systemctl restart apache2"
 start_apache
 
-follow_counted_link "$URL/cgi-bin/counter.cgi" news
-follow_same_site_link "$URL/cgi-bin/counter.cgi" news
-check_hits news 2
+serves_the_counter
 finish_deploy

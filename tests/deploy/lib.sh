@@ -129,6 +129,24 @@ check_hits() {
     "$(sed -E "s/^$HIT_HEAD/<time>/" "$log" 2>&1)"
 }
 
+# serves_the_counter: the recipe's counter answers at /cgi-bin/counter.cgi, the address
+# links were published with, whichever program stands behind it: two counted links to
+# counter news and one to a page of this site are answered and logged, and a hit whose
+# log cannot be opened (a directory stands in its place) is still redirected and is
+# journaled in allerror/counter.txt, the journal named after that address.
+serves_the_counter() {
+  local program=$URL/cgi-bin/counter.cgi
+  follow_counted_link "$program" news
+  follow_counted_link "$program" news
+  follow_same_site_link "$program" news
+  check_hits news 3
+  mkdir "${DATA_ROOT}counters/blocked.log"
+  follow_counted_link "$program" blocked
+  check "journals after a hit that could not be logged" counter.txt "$(ls "${DATA_ROOT}allerror")"
+  check "the journal's entry" "Can't open file ${DATA_ROOT}counters/blocked.log (\"a\")" \
+    "$(sed -n 3p "${DATA_ROOT}allerror/counter.txt" 2>&1)"
+}
+
 # finish_deploy: stops the servers and fails the test on any recorded failure
 # or sanitizer report in the servers' logs.
 finish_deploy() {

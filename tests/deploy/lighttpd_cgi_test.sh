@@ -5,7 +5,5 @@ need curl curl
 reset_server_data_root
 start_lighttpd lighttpd/20-korvelin-cgi.conf
 
-follow_counted_link "$URL/cgi-bin/counter.cgi" news
-follow_same_site_link "$URL/cgi-bin/counter.cgi" news
-check_hits news 2
+serves_the_counter
 finish_deploy

@@ -1,8 +1,10 @@
 # nginx passes requests to the standing counter.fcgi with the installed
-# location block. The program is started as the installed systemd units
-# describe it (their socket, its owner and mode, the program and its user),
-# by spawn-fcgi, which hands it the listening socket on its standard input as
-# systemd does.
+# location block. The program is run as the installed systemd units describe
+# it: spawn-fcgi makes their socket, with its owner and mode, and hands it over
+# on standard input as systemd does; the service's own command line then runs,
+# as root, inside the service's sandbox rebuilt by hand (unit_sandbox.sh: this
+# machine's init is not systemd) and under strace, whose record of the calls it
+# made is held against the unit's system-call and address-family filters.
 source "$(dirname "$0")/lib.sh"
 need curl curl
 need nginx nginx
@@ -13,16 +15,27 @@ reset_server_data_root
 # unit_setting UNIT KEY: the value of KEY= in the installed unit file UNIT.
 unit_setting() { installed "systemd/$1" | sed -n "s/^$2=//p"; }
 socket=$(unit_setting korvelin-counter.socket ListenStream)
-spawn=(spawn-fcgi -n -s "$socket" -M "$(unit_setting korvelin-counter.socket SocketMode)")
-if [ "$(id -u)" -eq 0 ]; then
-  spawn+=(-U "$(unit_setting korvelin-counter.socket SocketUser)"
-          -G "$(unit_setting korvelin-counter.socket SocketGroup)"
-          -u "$(unit_setting korvelin-counter.service User)"
-          -g "$(unit_setting korvelin-counter.service Group)")
-fi
 check "the socket nginx passes to" "fastcgi_pass unix:$socket;" \
-  "$(installed nginx/korvelin.conf | grep -o 'fastcgi_pass.*')"
-run_beside "${spawn[@]}" -- $(unit_setting korvelin-counter.service ExecStart)
+  "$(installed nginx/korvelin.conf | grep -v '^[[:space:]]*#' | grep -o 'fastcgi_pass.*')"
+service=$WORK_DIR/korvelin-counter.service
+installed systemd/korvelin-counter.service >"$service"
+read -r -a command <<<"$(unit_setting korvelin-counter.service ExecStart)"
+spawn=(spawn-fcgi -n -s "$socket" -M "$(unit_setting korvelin-counter.socket SocketMode)")
+traced=
+if [ "$(id -u)" -eq 0 ]; then
+  need strace strace
+  spawn+=(-U "$(unit_setting korvelin-counter.socket SocketUser)"
+          -G "$(unit_setting korvelin-counter.socket SocketGroup)")
+  # A sanitizer's runtime makes calls of its own (setrlimit among them), which the
+  # real service's filter would refuse and which say nothing of the program's.
+  grep -q __asan_init "${command[0]}" || traced=yes
+  run_beside "${spawn[@]}" -- "$(dirname "$0")/unit_sandbox.sh" "$service" -- \
+    strace -f -qq -o '|cat >&3' "${command[@]}" 3>"$WORK_DIR/syscalls"
+else
+  echo "not run as root: the service's command runs as $(id -un), without its sandbox"
+  run_beside "${spawn[@]}" -- "${command[@]}"
+fi
+starter=${SERVER_PIDS[-1]}
 
 mkdir -p "$WORK_DIR/conf" "$WORK_DIR/temp"
 cp /etc/nginx/fastcgi_params "$WORK_DIR/conf/"
@@ -30,7 +43,7 @@ installed nginx/korvelin.conf >"$WORK_DIR/conf/korvelin.conf"
 write_nginx() {
   {
     [ "$(id -u)" -eq 0 ] && echo "user $SERVER_USER $SERVER_GROUP;"
-    printf '%s\n' "worker_processes 1;" "daemon off;" "pid $WORK_DIR/run/nginx.pid;" \
+    printf '%s\n' "worker_processes 2;" "daemon off;" "pid $WORK_DIR/run/nginx.pid;" \
       "error_log $WORK_DIR/logs/error.log;" "events { worker_connections 64; }" "http {" \
       "access_log $WORK_DIR/logs/access.log;"
     for temp in client_body fastcgi proxy uwsgi scgi; do
@@ -42,8 +55,76 @@ write_nginx() {
 }
 start_server write_nginx nginx -p "$WORK_DIR/" -c "$WORK_DIR/conf/nginx.conf" -e "$WORK_DIR/logs/error.log"
 
-follow_counted_link "$URL/cgi-bin/counter.fcgi" news
-follow_counted_link "$URL/cgi-bin/counter.fcgi" news
-follow_same_site_link "$URL/cgi-bin/counter.fcgi" news
-check_hits news 3
+serves_the_counter
+
+# The service's processes: its supervisor, which serves nothing itself, and the
+# workers it keeps, one per core by default.
+supervisor() {
+  local pid
+  for pid in $(pgrep -x -f "${command[*]}"); do
+    grep -q -x -F "${command[0]}" <<<"$(readlink "/proc/$(ps -o ppid= "$pid" | tr -d ' ')/exe")" ||
+      echo "$pid"
+  done
+}
+workers() { cat "/proc/$1/task/$1/children" 2>/dev/null | xargs; }
+# burst COUNT: COUNT counted links to counter news followed at once; prints their statuses.
+burst() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    curl -sS --max-time 10 -o /dev/null -w '%{http_code}\n' -e "http://ref.example/news.html" \
+      -H "X-Forwarded-For: 203.0.113.9" "$URL/cgi-bin/counter.cgi?http://target.example/+news" &
+  done | sort | uniq -c | xargs
+  wait
+}
+
+boss=$(supervisor)
+read -r -a serving <<<"$(workers "$boss")"
+check "workers of counter.fcgi $(unit_setting korvelin-counter.service ExecStart | cut -d' ' -f2-)" \
+  "$(nproc)" "${#serving[@]}"
+kill -KILL "${serving[0]}"
+for tick in $(seq 100); do
+  read -r -a now <<<"$(workers "$boss")"
+  [ "${#now[@]}" -eq "${#serving[@]}" ] && ! grep -q -w "${serving[0]}" <<<"${now[*]}" && break
+  sleep 0.1
+done
+check "workers after one was killed" "${#serving[@]} without ${serving[0]}" \
+  "${#now[@]} $(grep -q -w "${serving[0]}" <<<"${now[*]}" && echo with || echo without) ${serving[0]}"
+check "statuses of 20 links followed at once" "20 302" "$(burst 20)"
+check_hits news 23
+
+kill -TERM "$boss"
+status=0
+wait "$starter" || status=$?
+check "the service's exit status after SIGTERM" 0 "$status"
+check "processes left after SIGTERM" "" "$(pgrep -x -f "${command[*]}" | xargs)"
+
+# allowed_calls: the system calls the unit's SystemCallFilter= lines leave allowed.
+expand_calls() {
+  local call
+  for call in $(systemd-analyze syscall-filter "$1" | sed -e 's/#.*//' | tail -n +2); do
+    case $call in @*) expand_calls "$call" ;; *) echo "$call" ;; esac
+  done
+}
+allowed_calls() {
+  local line set
+  while read -r line; do
+    [ "${line#\~}" = "$line" ] || continue
+    for set in $line; do expand_calls "$set"; done
+  done <<<"$(unit_setting korvelin-counter.service SystemCallFilter)" | sort -u >"$WORK_DIR/allowed"
+  while read -r line; do
+    [ "${line#\~}" != "$line" ] || continue
+    for set in ${line#\~}; do expand_calls "$set"; done
+  done <<<"$(unit_setting korvelin-counter.service SystemCallFilter)" | sort -u >"$WORK_DIR/denied"
+  comm -23 "$WORK_DIR/allowed" "$WORK_DIR/denied"
+}
+if [ -n "$traced" ] && command -v systemd-analyze >/dev/null; then
+  sed -E -n 's/^[0-9]+ +([a-z0-9_]+)\(.*/\1/p' "$WORK_DIR/syscalls" | sort -u >"$WORK_DIR/used"
+  echo "calls made: $(xargs <"$WORK_DIR/used")"
+  check "calls made outside the unit's SystemCallFilter" "" \
+    "$(allowed_calls | comm -13 - "$WORK_DIR/used" | xargs)"
+  check "sockets made of families outside RestrictAddressFamilies=$(unit_setting korvelin-counter.service RestrictAddressFamilies)" "" \
+    "$(grep -o 'socket(AF_[A-Z0-9]*' "$WORK_DIR/syscalls" | grep -v -F -f <(unit_setting korvelin-counter.service RestrictAddressFamilies | tr ' ' '\n' | sed 's/^/(/') | sort -u | xargs)"
+else
+  echo "the calls made are not compared with the unit's filters (not root, a sanitized build, or no systemd-analyze)"
+fi
 finish_deploy
