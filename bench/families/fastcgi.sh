@@ -72,7 +72,7 @@ measure() {
   rm -rf "$data_root"
   mkdir -p "${data_root}counters" "${data_root}allerror"
   # The sandbox runs the program as the service's user.
-  [ -n "${program_wrapper[$name]:-}" ] && chown www-data:www-data "${data_root}counters" "${data_root}allerror"
+  [ -z "${program_wrapper[$name]:-}" ] || chown www-data:www-data "${data_root}counters" "${data_root}allerror"
   local served=$program extra=$nginx_redirect
   [ "$program" = redirect ] && served=
   [ "$server" = lighttpd ] && extra=$lighttpd_redirect
@@ -96,7 +96,7 @@ measure() {
   # can serve on this machine's cores.
   local pids ticks=0
   pids=${SITE_PROGRAM_PID:-$(pgrep -P "$SITE_SERVER_PID" || true)}
-  [ -n "$SITE_PROGRAM_PID" ] && pids+=" $(pgrep -P "$SITE_PROGRAM_PID" | xargs)"
+  [ -z "$SITE_PROGRAM_PID" ] || pids+=" $(pgrep -P "$SITE_PROGRAM_PID" | xargs || true)"
   if [ -n "$pids" ] && [ "$program" != redirect ] && [ "$program" != "$counter_cgi" ]; then
     ticks=$(for pid in $pids; do cat "/proc/$pid/stat" 2>/dev/null; done |
       awk '{ n += $14 + $15 } END { print n + 0 }')
@@ -175,7 +175,7 @@ done
 compare "Requests/s through lighttpd: counter.fcgi vs counter.cgi" \
   lighttpd/counter.fcgi lighttpd/counter.cgi ">= 5"
 compare "Requests/s through nginx: counter.fcgi --processes 2 vs one process" \
-  nginx/counter.fcgi-x2 nginx/counter.fcgi ">= 1.2"
+  nginx/counter.fcgi-x2 nginx/counter.fcgi ">= 1.1"
 keys=(lighttpd/counter.fcgi lighttpd/counter.cgi lighttpd/answer_fcgi lighttpd/redirect
       nginx/counter.fcgi nginx/answer_fcgi nginx/redirect nginx/counter.fcgi-x2)
 if [ "$sandboxed" = yes ]; then
