@@ -27,7 +27,11 @@ refuse() {
 for package in korvelin korvelin-dev; do
   dpkg-query -W "$package" >/dev/null 2>&1 && refuse "dpkg knows the package $package"
 done
-for path in "$DATA_ROOT" "$COUNTER" /usr/lib/korvelin /usr/share/korvelin /usr/include/korvelin /etc/logrotate.d/korvelin; do
+# An operator's copy of the service made from an earlier package, which the
+# installation must name and leave alone.
+old_copy=/etc/systemd/system/korvelin-counter.service
+for path in "$DATA_ROOT" "$COUNTER" /usr/lib/korvelin /usr/share/korvelin /usr/include/korvelin \
+            /etc/logrotate.d/korvelin "$old_copy"; do
   [ -e "$path" ] && refuse "$path exists"
 done
 
@@ -35,8 +39,19 @@ done
 debs=("$WORK_DIR"/build/korvelin_*.deb "$WORK_DIR"/build/korvelin-dev_*.deb)
 check "lintian's errors" "" "$(lintian "${debs[@]}" 2>/dev/null | grep '^E:' || true)"
 
-undo() { dpkg --purge korvelin korvelin-dev >/dev/null 2>&1 || true; }
+undo() {
+  dpkg --purge korvelin korvelin-dev >/dev/null 2>&1 || true
+  rm -f "$old_copy"
+}
+mkdir -p "$(dirname "$old_copy")"
+printf '[Service]\nExecStart=/usr/lib/korvelin/counter.fcgi\n' >"$old_copy"
 dpkg -i "${debs[@]}" >"$WORK_DIR/logs/dpkg.out" 2>&1
+check "what the installation says of an older copy of the service" \
+  "korvelin: $old_copy differs from /usr/share/korvelin/systemd/korvelin-counter.service; compare them and copy it again unless the changes are your own" \
+  "$(grep -F "korvelin: $old_copy" "$WORK_DIR/logs/dpkg.out")"
+check "the older copy, left as it was" "ExecStart=/usr/lib/korvelin/counter.fcgi" "$(sed -n 2p "$old_copy")"
+check "what the packaged service may write" "-${DATA_ROOT}counters -${DATA_ROOT}allerror" \
+  "$(sed -n 's/^ReadWritePaths=//p' /usr/share/korvelin/systemd/korvelin-counter.service)"
 check "the program, executable" yes "$([ -x "$COUNTER" ] && echo yes || echo no)"
 check "counter.fcgi, outside the CGI directory" "/usr/lib/korvelin/counter.fcgi" \
   "$(dpkg -L korvelin | grep '/counter\.fcgi$' || true)"
