@@ -27,10 +27,15 @@ if [ "$(id -u)" -eq 0 ]; then
   spawn+=(-U "$(unit_setting korvelin-counter.socket SocketUser)"
           -G "$(unit_setting korvelin-counter.socket SocketGroup)")
   # A sanitizer's runtime makes calls of its own (setrlimit among them), which the
-  # real service's filter would refuse and which say nothing of the program's.
-  grep -q __asan_init "${command[0]}" || traced=yes
+  # real service's filter would refuse and which say nothing of the program's, and
+  # its leak checker cannot run under strace: a sanitized build is not traced.
+  tracer=()
+  if ! grep -q __asan_init "${command[0]}"; then
+    traced=yes
+    tracer=(strace -f -qq -o '|cat >&3')
+  fi
   run_beside "${spawn[@]}" -- "$(dirname "$0")/unit_sandbox.sh" "$service" -- \
-    strace -f -qq -o '|cat >&3' "${command[@]}" 3>"$WORK_DIR/syscalls"
+    "${tracer[@]}" "${command[@]}" 3>"$WORK_DIR/syscalls"
 else
   echo "not run as root: the service's command runs as $(id -un), without its sandbox"
   run_beside "${spawn[@]}" -- "${command[@]}"
