@@ -63,14 +63,11 @@ start_server write_nginx nginx -p "$WORK_DIR/" -c "$WORK_DIR/conf/nginx.conf" -e
 serves_the_counter
 
 # The service's processes: its supervisor, which serves nothing itself, and the
-# workers it keeps, one per core by default.
-supervisor() {
-  local pid
-  for pid in $(pgrep -x -f "${command[*]}"); do
-    grep -q -x -F "${command[0]}" <<<"$(readlink "/proc/$(ps -o ppid= "$pid" | tr -d ' ')/exe")" ||
-      echo "$pid"
-  done
-}
+# workers it keeps, one per core by default. Every command from spawn-fcgi on
+# execs the next, so the supervisor is the process started, or the child strace
+# runs (beside the cat that takes its record).
+boss=$starter
+[ -z "$traced" ] || boss=$(pgrep -P "$starter" -x "$(basename "${command[0]}")")
 workers() { cat "/proc/$1/task/$1/children" 2>/dev/null | xargs; }
 # burst COUNT: COUNT counted links to counter news followed at once; prints their statuses.
 burst() {
@@ -82,46 +79,46 @@ burst() {
   wait
 }
 
-boss=$(supervisor)
 read -r -a serving <<<"$(workers "$boss")"
 check "workers of counter.fcgi $(unit_setting korvelin-counter.service ExecStart | cut -d' ' -f2-)" \
   "$(nproc)" "${#serving[@]}"
 kill -KILL "${serving[0]}"
+replaced=no
 for tick in $(seq 100); do
   read -r -a now <<<"$(workers "$boss")"
-  [ "${#now[@]}" -eq "${#serving[@]}" ] && ! grep -q -w "${serving[0]}" <<<"${now[*]}" && break
+  if [ "${#now[@]}" -eq "${#serving[@]}" ] && ! grep -q -w "${serving[0]}" <<<"${now[*]}"; then
+    replaced=yes
+    break
+  fi
   sleep 0.1
 done
-check "workers after one was killed" "${#serving[@]} without ${serving[0]}" \
-  "${#now[@]} $(grep -q -w "${serving[0]}" <<<"${now[*]}" && echo with || echo without) ${serving[0]}"
+check "worker ${serving[0]}, killed, replaced (workers now: ${now[*]})" yes "$replaced"
 check "statuses of 20 links followed at once" "20 302" "$(burst 20)"
 check_hits news 23
 
-kill -TERM "$boss"
+kill -TERM "${boss:-$starter}"
 status=0
 wait "$starter" || status=$?
 check "the service's exit status after SIGTERM" 0 "$status"
 check "processes left after SIGTERM" "" "$(pgrep -x -f "${command[*]}" | xargs)"
 
-# allowed_calls: the system calls the unit's SystemCallFilter= lines leave allowed.
+# expand_calls SET: the system calls of SET (a call, or a @group of them).
 expand_calls() {
   local call
   for call in $(systemd-analyze syscall-filter "$1" | sed -e 's/#.*//' | tail -n +2); do
     case $call in @*) expand_calls "$call" ;; *) echo "$call" ;; esac
   done
 }
-allowed_calls() {
+# filter_calls allow|deny: the calls the unit's SystemCallFilter= lines allow, or
+# deny (the lines that start with "~").
+filter_calls() {
   local line set
   while read -r line; do
-    [ "${line#\~}" = "$line" ] || continue
-    for set in $line; do expand_calls "$set"; done
-  done <<<"$(unit_setting korvelin-counter.service SystemCallFilter)" | sort -u >"$WORK_DIR/allowed"
-  while read -r line; do
-    [ "${line#\~}" != "$line" ] || continue
+    case $1:$line in allow:\~* | deny:[!\~]*) continue ;; esac
     for set in ${line#\~}; do expand_calls "$set"; done
-  done <<<"$(unit_setting korvelin-counter.service SystemCallFilter)" | sort -u >"$WORK_DIR/denied"
-  comm -23 "$WORK_DIR/allowed" "$WORK_DIR/denied"
+  done <<<"$(unit_setting korvelin-counter.service SystemCallFilter)" | sort -u
 }
+allowed_calls() { comm -23 <(filter_calls allow) <(filter_calls deny); }
 if [ -n "$traced" ] && command -v systemd-analyze >/dev/null; then
   sed -E -n 's/^[0-9]+ +([a-z0-9_]+)\(.*/\1/p' "$WORK_DIR/syscalls" | sort -u >"$WORK_DIR/used"
   echo "calls made: $(xargs <"$WORK_DIR/used")"
