@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages made by CPack from the install components: korvelin (the
 # programs, the configuration files, the logrotate file) and korvelin-dev (the
 # library for CGI programs). scripts/package configures the build for them:
@@ -8,6 +9,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvelin)
 set(CPACK_PACKAGE_VENDOR "korvelin developers")
 set(CPACK_PACKAGE_CONTACT "korvelin developers <korvelin@example.org>")
+# The licence, MIT (SPDX; Debian calls it Expat): the text in LICENSE, and for
+# the .deb packages in deploy/debian/copyright, installed as each package's
+# /usr/share/doc/<package>/copyright. A .deb control file has no licence field;
+# the generators whose packages have one are told the SPDX identifier.
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_FREEBSD_PACKAGE_LICENSE MIT)
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
