@@ -1,4 +1,4 @@
-# The README's build for a server: configured without the test suite, built,
+# The build for a server in docs/deploy.md: configured without the test suite, built,
 # and its programs component installed stripped into PREFIX, then the
 # development component into PREFIX-development. Run by CTest as
 #   bash build_test.sh SOURCE_DIR BUILD_DIR PREFIX DATA_ROOT HOME_URL CXX SANITIZE
