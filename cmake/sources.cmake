@@ -16,22 +16,21 @@ set(KORVELIN_LIBRARY_SOURCES
   korvelin/storage/internal/store_lock.cpp
   korvelin/storage/internal/write_text.cpp
   korvelin/storage/two_files.cpp
+  korvelin/support/append.cpp
   korvelin/support/calendar.cpp
   korvelin/support/clock.cpp
-  korvelin/support/internal/append.cpp
-  korvelin/support/internal/journal_message.cpp
-  korvelin/support/internal/open_regular.cpp
-  korvelin/support/internal/read_up_to.cpp
-  korvelin/support/internal/write_all.cpp
+  korvelin/support/data_root.cpp
   korvelin/support/journal.cpp
+  korvelin/support/open.cpp
+  korvelin/support/read_write.cpp
   korvelin/text/edit.cpp
   korvelin/text/hex.cpp
 )
-# The counter's request handling, without its entry points (the CGI and FastCGI front ends;
-# the fuzz build calls it directly).
+# The counter's request handling, without its entry points (the CGI and FastCGI front ends,
+# each of which fills the request record in its own way; the fuzz build and the tests fill
+# it directly).
 set(KORVELIN_COUNTER_SOURCES
   counter/counter.cpp
-  counter/environment.cpp
   counter/guards.cpp
   counter/hit_log.cpp
 )

@@ -6,13 +6,15 @@
 #include "counter/guards.h"
 #include "counter/hit_log.h"
 #include "counter/url_scheme.h"
-#include "korvelin/support/internal/strings.h"
+#include "korvelin/base/strings.h"
 
 #ifndef KORVELIN_HOME_URL
 #error "KORVELIN_HOME_URL must be defined by the build"
 #endif
 
 namespace {
+using korvelin::LiteralLength;
+
 constexpr char kHomeUrl[] = KORVELIN_HOME_URL;
 static_assert(LiteralLength(kHomeUrl) <= kCounterQueryMax, "the answer must hold the home page");
 

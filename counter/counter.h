@@ -6,9 +6,8 @@
 
 // Appends the hit line the request describes to its counter's hit log (the line is in
 // the file before this returns) and composes the Location answer. Failures go to the
-// error journal, which takes its name and its client fields from the process
-// environment (SCRIPT_NAME, REMOTE_ADDR, REMOTE_HOST, HTTP_X_FORWARDED_FOR): a front
-// end that serves several requests sets those from each request first.
+// error journal named after the request's script name, with the request's client values;
+// nothing is read from the process environment.
 void CountAndRedirect(const CounterRequest& request, CounterAnswer* answer);
 
 #endif

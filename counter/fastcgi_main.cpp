@@ -17,8 +17,7 @@
 #include <ctime>
 
 #include "counter/counter.h"
-#include "counter/environment.h"
-#include "counter/fastcgi_environment.h"
+#include "counter/fastcgi_request.h"
 #include "counter/fastcgi_start.h"
 #include "counter/fastcgi_supervisor.h"
 
@@ -47,10 +46,7 @@ void Handle(int signal_number, void (*handler)(int)) {
 
 void Serve(FCGX_Request* connection) {
   CounterAnswer answer;
-  {
-    RequestEnvironment environment(connection->envp);
-    CountAndRedirect(RequestFromEnvironment(), &answer);
-  }
+  CountAndRedirect(RequestFromParameters(connection->envp), &answer);
   // A visitor who has left needs no answer; the hit is already in its log.
   FCGX_PutStr(answer.bytes, static_cast<int>(answer.length), connection->out);
 }
@@ -110,8 +106,7 @@ int main(int argc, char** argv) {
   StartOptions options;
   if (!ReadStartOptions(argc, argv, &options)) return 2;
   signal(SIGPIPE, SIG_IGN);
-  // The local time zone comes from the process's own environment (TZ), read now,
-  // before any request's parameters stand in for the environment.
+  // The local time zone comes from the process's own environment (TZ), read once, now.
   tzset();
   if (FCGX_Init() != 0) return 1;
   int socket = ListeningSocket(argv[0], options.listen);

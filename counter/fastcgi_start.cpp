@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
-#include "korvelin/support/internal/strings.h"
-#include "korvelin/support/internal/write_all.h"
+#include "korvelin/base/strings.h"
+#include "korvelin/support/io.h"
 
 namespace {
 constexpr int kBacklog = 128;
@@ -58,7 +59,10 @@ bool UnixPathUsable(const char* program, const char* path) {
 }
 
 // An option, not the value an option takes: a path or a number never starts so here.
-bool IsOption(const char* word) { return strncmp(word, "--", 2) == 0; }
+bool IsOption(const char* word) {
+  constexpr std::string_view kOptionMark = "--";
+  return std::string_view(word).substr(0, kOptionMark.size()) == kOptionMark;
+}
 
 // The number of workers text asks for, from 1 to kMaxProcesses in plain decimal
 // digits; 0 for anything else, a sign, a space or an overflowing number included.
@@ -100,7 +104,7 @@ bool StartedAsCgi() {
 }
 
 void RefuseCgi(const char* program) {
-  WriteAll(STDOUT_FILENO, kCgiRefusal, LiteralLength(kCgiRefusal));
+  korvelin::WriteAll(STDOUT_FILENO, kCgiRefusal, korvelin::LiteralLength(kCgiRefusal));
   fprintf(stderr, "%s: started as a CGI program; it serves only as a FastCGI program\n", program);
 }
 

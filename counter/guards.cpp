@@ -39,6 +39,18 @@ bool PlainBytes(std::string_view target) {
   return true;
 }
 
+constexpr std::string_view kWebSchemes[] = {"http://", "https://"};
+
+// The address after its http:// or https://, in any case; false for any other address.
+bool AfterWebScheme(std::string_view address, std::string_view* rest) {
+  for (std::string_view scheme : kWebSchemes) {
+    if (!StartsWithNoCase(address, scheme)) continue;
+    *rest = address.substr(scheme.size());
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RedirectAllowed(const char* target, std::size_t length) {
@@ -48,12 +60,7 @@ bool RedirectAllowed(const char* target, std::size_t length) {
   // A path on this site, but not "//host/...", which leaves it.
   if (text.size() >= 1 && text[0] == '/') return text.size() == 1 || text[1] != '/';
   std::string_view rest;
-  if (StartsWithNoCase(text, "http://"))
-    rest = text.substr(7);
-  else if (StartsWithNoCase(text, "https://"))
-    rest = text.substr(8);
-  else
-    return false;
+  if (!AfterWebScheme(text, &rest)) return false;
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
   // "http://good@evil/" goes to evil: an address naming a user is never followed.
   if (authority.find('@') != std::string_view::npos) return false;

@@ -11,23 +11,42 @@
 #include <ctime>
 
 #include "counter/guards.h"
+#include "counter/hit_line_format.h"
+#include "korvelin/base/strings.h"
 #include "korvelin/support/clock.h"
-#include "korvelin/support/internal/append.h"
-#include "korvelin/support/internal/config.h"
-#include "korvelin/support/internal/journal_message.h"
-#include "korvelin/support/internal/open_regular.h"
-#include "korvelin/support/internal/strings.h"
+#include "korvelin/support/data_root.h"
+#include "korvelin/support/io.h"
+#include "korvelin/support/journal.h"
 
 namespace {
+using korvelin::LiteralLength;
+
 constexpr int kCounterNameMax = 50;
 constexpr char kHitLogDirectory[] = "counters/";
 constexpr char kHitLogExtension[] = ".log";
 // How long a hit waits for the log's lock before it writes without it.
 constexpr int kLockTries = 500;
 constexpr timespec kLockPause = {0, 200 * 1000};  // 0.2 ms: 0.1 s in all
-constexpr std::size_t kHitLogPathSize = kDataRootLength + LiteralLength(kHitLogDirectory) +
+constexpr std::size_t kHitLogPathSize = korvelin::kDataRootMax + LiteralLength(kHitLogDirectory) +
                                         kCounterNameMax + LiteralLength(kHitLogExtension) + 1;
-static_assert(kHitLogPathSize - 1 <= kLongestDataPath, "the journal's messages must hold the path");
+
+// The journal's messages about a hit log; the longest path fits every one of them whole.
+constexpr char kCantOpen[] = "Can't open file %s (\"a\")";
+constexpr char kCantWrite[] = "Can't write file %s (\"a\")";
+constexpr char kRefused[] = "Refused counter name %.*s (it contains a slash)";
+static_assert(LiteralLength(kCantWrite) - LiteralLength("%s") + kHitLogPathSize <=
+                  korvelin::kJournalMessageSize,
+              "the journal's messages must hold the hit log's path");
+
+// Whom the journal's entries about the request are for: its script and its client.
+korvelin::JournalContext JournalContextOf(const CounterRequest& request) {
+  return {request.script_name, request.remote_addr, request.remote_host, request.forwarded_for};
+}
+
+// A value as the hit line holds it: on one line, and an absent one as the layout says.
+korvelin::OneLine Logged(const char* value) {
+  return korvelin::OneLine(value != nullptr ? value : hit_line::kAbsent);
+}
 
 // The hit log is opened for reading too, so its last byte can be looked at; a log the
 // server may write but not read is still written, without that look. Whether it is a
@@ -35,8 +54,8 @@ static_assert(kHitLogPathSize - 1 <= kLongestDataPath, "the journal's messages m
 // system call counts at FastCGI rates.
 int OpenHitLog(const char* path) {
   int flags = O_APPEND | (kKnownCountersOnly ? 0 : O_CREAT);
-  int fd = OpenWithoutWaiting(path, O_RDWR | flags);
-  if (fd < 0 && errno == EACCES) fd = OpenWithoutWaiting(path, O_WRONLY | flags);
+  int fd = korvelin::OpenWithoutWaiting(path, O_RDWR | flags);
+  if (fd < 0 && errno == EACCES) fd = korvelin::OpenWithoutWaiting(path, O_WRONLY | flags);
   return fd;
 }
 
@@ -64,41 +83,49 @@ HitLogState Inspect(int fd) {
   bool torn = st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
   return torn ? HitLogState::kTorn : HitLogState::kWhole;
 }
+
+// The whole line, with the line feed that mends a torn line in front of it when one is
+// needed, goes out in one write.
+int AppendHitLine(int fd, bool mend, const CounterRequest& request) {
+  date today;
+  utime now;
+  getdatetime(&today, &now);  // one reading: a hit at midnight gets the date of its time
+  using hit_line::kOtherDigits, hit_line::kYearDigits, hit_line::kPadWidth;
+  return korvelin::AppendFormatted(
+      fd, hit_line::kFormat.data(), mend ? "\n" : "", kOtherDigits, today.day, kOtherDigits,
+      today.month, kYearDigits, today.year, kOtherDigits, now.hour, kOtherDigits, now.minute,
+      kOtherDigits, now.second, kPadWidth, Logged(request.remote_addr).c_str(), kPadWidth,
+      Logged(request.remote_host).c_str(), kPadWidth, Logged(request.forwarded_for).c_str(),
+      Logged(request.referer).c_str());
+}
 }  // namespace
 
 void LogHit(const char* name, std::size_t name_length, const CounterRequest& request) {
+  korvelin::JournalContext journal = JournalContextOf(request);
   int cut = name_length < kCounterNameMax ? static_cast<int>(name_length) : kCounterNameMax;
   // A slash would lead the path out of the counters directory.
   if (memchr(name, '/', static_cast<std::size_t>(cut)) != nullptr) {
-    JournalMessage("Refused counter name %.*s (it contains a slash)", cut, name);
+    korvelin::JournalFormatted(journal, kRefused, cut, name);
     return;
   }
   char path[kHitLogPathSize];
-  snprintf(path, sizeof path, "%s%s%.*s%s", kDataRoot, kHitLogDirectory, cut, name,
+  snprintf(path, sizeof path, "%s%s%.*s%s", korvelin::DataRoot(), kHitLogDirectory, cut, name,
            kHitLogExtension);
 
   int fd = OpenHitLog(path);
   if (fd < 0) {
     // Only the operator opens a counter: a name nobody created is no failure.
-    if (!(kKnownCountersOnly && errno == ENOENT)) JournalMessage("Can't open file %s (\"a\")", path);
+    if (!(kKnownCountersOnly && errno == ENOENT)) korvelin::JournalFormatted(journal, kCantOpen, path);
     return;
   }
   LockBriefly(fd);
   HitLogState state = Inspect(fd);
   if (state == HitLogState::kNotRegular) {
     close(fd);
-    JournalMessage("Can't open file %s (\"a\")", path);
+    korvelin::JournalFormatted(journal, kCantOpen, path);
     return;
   }
-  date today;
-  utime now;
-  getdatetime(&today, &now);  // one reading: a hit at midnight gets the date of its time
-  // The line feed that mends a torn line goes out in the same write as the hit line.
-  int written = AppendFormatted(
-      fd, "%sDate: %02d.%02d.%04d Time: %02d:%02d:%02d A:%-15s H:%-15s IP:%-15s FROM:%s\n",
-      state == HitLogState::kTorn ? "\n" : "", today.day, today.month, today.year, now.hour,
-      now.minute, now.second, OneLine(request.remote_addr).c_str(),
-      OneLine(request.remote_host).c_str(), OneLine(request.forwarded_for).c_str(),
-      OneLine(request.referer).c_str());
-  if (AppendClose(fd) != 0 || written != 0) JournalMessage("Can't write file %s (\"a\")", path);
+  int written = AppendHitLine(fd, state == HitLogState::kTorn, request);
+  if (korvelin::AppendClose(fd) != 0 || written != 0)
+    korvelin::JournalFormatted(journal, kCantWrite, path);
 }

@@ -4,7 +4,7 @@
 
 #include "counter/counter.h"
 #include "counter/environment.h"
-#include "korvelin/support/internal/write_all.h"
+#include "korvelin/support/io.h"
 
 int main() {
   // A visitor who leaves before the answer must not turn the exit status into a signal.
@@ -13,6 +13,6 @@ int main() {
   CountAndRedirect(RequestFromEnvironment(), &answer);
   // The whole answer leaves in one write, so a client never sees half a header;
   // a visitor who has left needs no answer.
-  WriteAll(STDOUT_FILENO, answer.bytes, answer.length);
+  korvelin::WriteAll(STDOUT_FILENO, answer.bytes, answer.length);
   return 0;
 }

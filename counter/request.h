@@ -4,7 +4,10 @@
 
 #include <cstddef>
 
-// The values the counter reads from a request; an absent one is null.
+#include "korvelin/base/strings.h"
+
+// The values the counter reads from a request; an absent one is null. Everything the
+// handling of a request needs comes from here, the error journal's name included.
 struct CounterRequest {
   const char* query;          // QUERY_STRING: target, plus sign, counter name
   const char* remote_addr;    // REMOTE_ADDR
@@ -14,6 +17,14 @@ struct CounterRequest {
   const char* script_name;    // SCRIPT_NAME, which names the error journal
 };
 
+// The request from its CGI variables, whatever holds them: variable(name) gives the value
+// of the variable name, or null when the request has none.
+template <typename Variable>
+CounterRequest ReadCounterRequest(Variable variable) {
+  return {variable("QUERY_STRING"),         variable("REMOTE_ADDR"),  variable("REMOTE_HOST"),
+          variable("HTTP_X_FORWARDED_FOR"), variable("HTTP_REFERER"), variable("SCRIPT_NAME")};
+}
+
 // The longest query the counter accepts; a longer one is sent to the home page.
 inline constexpr std::size_t kCounterQueryMax = 1000;
 // The lines an answer may hold around its target, longest first.
@@ -21,10 +32,10 @@ inline constexpr char kCounterStatusLine[] = "Status: 302 Found\n";
 inline constexpr char kCounterLocationLabel[] = "Location: ";
 inline constexpr char kCounterHeaderEnd[] = "\n\n";
 // Room for the status line, "Location: ", the longest target or the home-page address,
-// and the empty line (each literal less its terminator).
-inline constexpr std::size_t kCounterAnswerMax = sizeof kCounterStatusLine - 1 +
-                                                 sizeof kCounterLocationLabel - 1 +
-                                                 kCounterQueryMax + sizeof kCounterHeaderEnd - 1;
+// and the empty line.
+inline constexpr std::size_t kCounterAnswerMax =
+    korvelin::LiteralLength(kCounterStatusLine) + korvelin::LiteralLength(kCounterLocationLabel) +
+    kCounterQueryMax + korvelin::LiteralLength(kCounterHeaderEnd);
 
 // The answer bytes: a Location header (after a status line when the target is a path
 // on this site) and the empty line that ends the header.

@@ -11,13 +11,13 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fuzz/common.h"
 #include "counter/counter.h"
-#include "counter/environment.h"
 
 namespace {
 
@@ -94,24 +94,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  std::string query;
-  for (const char* variable : kVariables) {
-    // A variable is absent, or present with the next piece of the input as its value.
-    bool present = input.ConsumeBool();
-    std::string value = fuzz::Text(input, size);
-    if (present)
-      setenv(variable, value.c_str(), 1);
-    else
-      unsetenv(variable);
-    if (variable == kVariables[0]) query = present ? value : "";
+  // A variable is absent, or present with the next piece of the input as its value.
+  std::string values[std::size(kVariables)];
+  bool present[std::size(kVariables)];
+  for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+    present[i] = input.ConsumeBool();
+    values[i] = fuzz::Text(input, size);
   }
+  CounterRequest request = ReadCounterRequest([&](const char* name) -> const char* {
+    for (std::size_t i = 0; i < std::size(kVariables); ++i)
+      if (strcmp(name, kVariables[i]) == 0) return present[i] ? values[i].c_str() : nullptr;
+    return nullptr;
+  });
+  std::string query = present[0] ? values[0] : "";
 
   bool bad_query = query.empty() || query.size() > 1000 || query.find_first_of("\r\n") != std::string::npos;
   std::string hit_log = bad_query ? "" : HitLogOf(query);
   off_t logged_before = hit_log.empty() ? 0 : SizeOf(hit_log);
 
   CounterAnswer answer;
-  CountAndRedirect(RequestFromEnvironment(), &answer);
+  CountAndRedirect(request, &answer);
   std::string response(answer.bytes, answer.length);
 
   // Nothing here tears a line, so a hit is exactly one line: one line feed, at its end.

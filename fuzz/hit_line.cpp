@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "counter/hit_line_format.h"
 #include "fuzz/common.h"
 #include "report/hit_line.h"
 #include "report/tally.h"
@@ -23,11 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   HitParser parser;
   Hit hit;
   if (!parser.Parse(line, &hit)) return 0;
-  FUZZ_CHECK(line.substr(0, 6) == "Date: ");
+  FUZZ_CHECK(line.substr(0, korvelin::LiteralLength(hit_line::kDateTag)) == hit_line::kDateTag);
   FUZZ_CHECK(hit.second >= 0 && hit.second <= 86400);
   for (std::string_view field : {hit.client, hit.host, hit.forwarded, hit.referer}) FUZZ_CHECK(Inside(field, line));
+  // The counter pads a value only up to the width: a value still ending in a space is longer.
   for (std::string_view padded : {hit.client, hit.host, hit.forwarded})
-    FUZZ_CHECK(padded.empty() || padded.back() != ' ');
+    FUZZ_CHECK(padded.empty() || padded.back() != ' ' ||
+               padded.size() > static_cast<std::size_t>(hit_line::kPadWidth));
   FUZZ_CHECK(hit.referer.data() + hit.referer.size() == line.data() + line.size());
   FUZZ_CHECK(hit.client.empty() || hit.client.data() < hit.host.data() || hit.host.empty());
 

@@ -2,7 +2,11 @@
 #ifndef KORVELIN_H
 #define KORVELIN_H
 
+#include "korvelin/base/cp1251.h"
+#include "korvelin/base/dates.h"
+#include "korvelin/base/strings.h"
 #include "korvelin/form/decoder.h"
+#include "korvelin/form/html_entities.h"
 #include "korvelin/form/html_text.h"
 #include "korvelin/form/multipart.h"
 #include "korvelin/form/records.h"
@@ -15,8 +19,9 @@
 #include "korvelin/storage/two_files.h"
 #include "korvelin/support/calendar.h"
 #include "korvelin/support/clock.h"
+#include "korvelin/support/data_root.h"
+#include "korvelin/support/io.h"
 #include "korvelin/support/journal.h"
-#include "korvelin/text/cp1251.h"
 #include "korvelin/text/edit.h"
 #include "korvelin/text/hex.h"
 

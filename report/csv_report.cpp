@@ -21,7 +21,7 @@ void AppendField(std::string* out, std::string_view text, CsvFor reader) {
 // A variable the counter found unset is an empty field. Hit rows are for
 // loading into a database, so values stay as logged.
 void AppendValue(std::string* out, std::string_view value) {
-  AppendField(out, value == "(null)" ? std::string_view() : value, CsvFor::kDatabase);
+  AppendField(out, Absent(value) ? std::string_view() : value, CsvFor::kDatabase);
 }
 
 void AppendSummaryRow(std::string* out, const std::string& name, const CounterFigures& figures,

@@ -1,6 +1,6 @@
 #include "report/escape.h"
 
-#include "korvelin/form/internal/html_entities.h"
+#include "korvelin/form/html_entities.h"
 
 namespace {
 bool Control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
@@ -24,7 +24,7 @@ void AppendPrintable(std::string* out, std::string_view text) {
 void AppendHtml(std::string* out, std::string_view text) {
   for (char c : text) {
     // The page also puts texts between single quotes, which form values never meet.
-    if (const HtmlEntity* entity = HtmlEntityOf(c)) {
+    if (const korvelin::HtmlEntity* entity = korvelin::HtmlEntityOf(c)) {
       out->append(entity->text, entity->length);
     } else if (c == '\'') {
       out->append("&#39;");

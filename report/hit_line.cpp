@@ -5,28 +5,20 @@
 #include "report/days.h"
 
 namespace {
-// "Date: DD.MM.YYYY Time: HH:MM:SS A:" and the places of the texts and numbers in it.
-constexpr char kDateLabel[] = "Date: ";
-constexpr std::size_t kDayAt = 6, kMonthAt = 9, kYearAt = 12;
-constexpr char kTimeLabel[] = " Time: ";
-constexpr std::size_t kTimeLabelAt = 16;
-constexpr std::size_t kHourAt = 23, kMinuteAt = 26, kSecondAt = 29;
-constexpr char kClientLabel[] = " A:";
-constexpr std::size_t kClientLabelAt = 31;
-constexpr std::size_t kClientAt = 34;
-constexpr char kHostLabel[] = " H:";
-constexpr char kForwardedLabel[] = " IP:";
-constexpr char kRefererLabel[] = " FROM:";
+using namespace hit_line;
+using korvelin::LiteralLength;
 
 // No clock stamps a hit before 1970; the library's calendar holds to 2099. A
 // line dated outside could only be forged, and would stretch every chart
 // across centuries of empty days.
 constexpr int kFirstYear = 1970, kLastYear = 2099;
 
-// The counter pads the A, H and IP values to at least this width.
-constexpr std::size_t kPadWidth = 15;
+constexpr std::size_t kPadded = static_cast<std::size_t>(kPadWidth);
 
+// The counter pads a shorter value up to the width, never a longer one: spaces at the
+// end of a longer value are its own.
 std::string_view TrimPadding(std::string_view value) {
+  if (value.size() > kPadded) return value;
   std::size_t end = value.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
 }
@@ -62,45 +54,46 @@ std::size_t FindLabel(std::string_view line, std::size_t start, const char (&lab
 template <std::size_t N>
 bool PaddedValue(std::string_view line, std::size_t start, const char (&label)[N],
                  std::string_view* value, std::size_t* next) {
-  std::size_t at = FindLabel(line, start + kPadWidth, label);
+  std::size_t at = FindLabel(line, start + kPadded, label);
   if (at == std::string_view::npos) return false;
   *value = TrimPadding(line.substr(start, at - start));
   *next = at + N - 1;
   return true;
 }
 
-bool At(std::string_view line, std::size_t at, char c) { return line[at] == c; }
 }  // namespace
 
-bool Absent(std::string_view value) { return value.empty() || value == "(null)"; }
+bool Absent(std::string_view value) { return value.empty() || value == kAbsent; }
 
 bool HitParser::Parse(std::string_view line, Hit* hit) {
-  if (!LabelAt(line, 0, kDateLabel) || !LabelAt(line, kTimeLabelAt, kTimeLabel) ||
-      !LabelAt(line, kClientLabelAt, kClientLabel) ||
-      !At(line, kMonthAt - 1, '.') || !At(line, kYearAt - 1, '.') ||
-      !At(line, kMinuteAt - 1, ':') || !At(line, kSecondAt - 1, ':')) {
+  if (!LabelAt(line, 0, kDateTag) || !LabelAt(line, kTimeTagAt, kTimeTag) ||
+      !LabelAt(line, kClientTagAt, kClientTag) ||
+      !LabelAt(line, kMonthAt - LiteralLength(kDateSeparator), kDateSeparator) ||
+      !LabelAt(line, kYearAt - LiteralLength(kDateSeparator), kDateSeparator) ||
+      !LabelAt(line, kMinuteAt - LiteralLength(kTimeSeparator), kTimeSeparator) ||
+      !LabelAt(line, kSecondAt - LiteralLength(kTimeSeparator), kTimeSeparator)) {
     return false;
   }
   const char* date_text = line.data() + kDayAt;
   if (memcmp(date_text, cached_date_, sizeof cached_date_) != 0) {
-    int day = ParseDigits(line.substr(kDayAt), 2);
-    int month = ParseDigits(line.substr(kMonthAt), 2);
-    int year = ParseDigits(line.substr(kYearAt), 4);
+    int day = ParseDigits(line.substr(kDayAt), kOtherDigits);
+    int month = ParseDigits(line.substr(kMonthAt), kOtherDigits);
+    int year = ParseDigits(line.substr(kYearAt), kYearDigits);
     if (year < kFirstYear || year > kLastYear || !ValidDate(year, month, day)) return false;
     cached_record_ = date{year, static_cast<signed char>(day), static_cast<signed char>(month)};
     cached_day_ = DayNumber(cached_record_);
     memcpy(cached_date_, date_text, sizeof cached_date_);
   }
-  int hour = ParseDigits(line.substr(kHourAt), 2);
-  int minute = ParseDigits(line.substr(kMinuteAt), 2);
-  int second = ParseDigits(line.substr(kSecondAt), 2);
+  int hour = ParseDigits(line.substr(kHourAt), kOtherDigits);
+  int minute = ParseDigits(line.substr(kMinuteAt), kOtherDigits);
+  int second = ParseDigits(line.substr(kSecondAt), kOtherDigits);
   // A leap second reads as second 60.
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) return false;
 
   std::size_t next = 0;
-  if (!PaddedValue(line, kClientAt, kHostLabel, &hit->client, &next) ||
-      !PaddedValue(line, next, kForwardedLabel, &hit->host, &next) ||
-      !PaddedValue(line, next, kRefererLabel, &hit->forwarded, &next)) {
+  if (!PaddedValue(line, kClientAt, kHostTag, &hit->client, &next) ||
+      !PaddedValue(line, next, kForwardedTag, &hit->host, &next) ||
+      !PaddedValue(line, next, kRefererTag, &hit->forwarded, &next)) {
     return false;
   }
   hit->referer = line.substr(next);

@@ -4,10 +4,11 @@
 
 #include <string_view>
 
+#include "counter/hit_line_format.h"
 #include "korvelin/support/clock.h"
 
 // The fields of one hit. The texts point into the line; the padding the counter
-// adds is removed, and an absent variable reads "(null)" as it was written.
+// adds is removed, and an absent variable reads hit_line::kAbsent as it was written.
 struct Hit {
   date day_date;
   utime time;
@@ -31,7 +32,7 @@ class HitParser {
   bool Parse(std::string_view line, Hit* hit);
 
  private:
-  char cached_date_[10] = {};
+  char cached_date_[hit_line::kDateLength] = {};
   int cached_day_ = 0;
   date cached_record_{};
 };

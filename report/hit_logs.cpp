@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "korvelin/support/io.h"
 #include "report/line_reader.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool ListLogs(const std::string& directory, const ReadScope& scope, std::vector<
 // what the counter appends meanwhile is for the next report.
 bool ReadLog(const LogFile& log, const ReadScope& scope, HitSink* sink, ReadSummary* summary,
              std::string* error) {
-  int fd = open(log.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = korvelin::OpenWithoutWaiting(log.path.c_str(), O_RDONLY);
   struct stat st;
   if (fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENXIO)) {
     ++summary->not_files;

@@ -29,6 +29,9 @@ const char kUsage[] =
     "read or written, 2 a mistake on the command line.\n";
 
 namespace {
+// What an option starts with; alone, it ends the options.
+constexpr std::string_view kOptionMark = "--";
+
 enum class Takes { kNothing, kText, kDate };
 
 struct KnownOption {
@@ -66,11 +69,11 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (options_end || arg.size() < 2 || arg.substr(0, 2) != "--") {
+    if (options_end || arg.substr(0, kOptionMark.size()) != kOptionMark) {
       options->directories.emplace_back(arg);
       continue;
     }
-    if (arg == "--") {
+    if (arg == kOptionMark) {
       options_end = true;
       continue;
     }

@@ -1,6 +1,9 @@
 #include "report/settings.h"
 
-#include "korvelin/support/internal/config.h"
+#include <algorithm>
+#include <string_view>
+
+#include "korvelin/support/data_root.h"
 
 #ifndef KORVELIN_HOME_URL
 #error "KORVELIN_HOME_URL must be defined by the build"
@@ -19,17 +22,32 @@ constexpr const char* kKnownCounters = KORVELIN_KNOWN_COUNTERS;
 constexpr const char* kKnownCounters = nullptr;
 #endif
 
-std::string Setting(const char* name, const char* value) {
-  std::string line = name;
-  line.resize(18, ' ');
-  return line + (value != nullptr && *value != '\0' ? value : "off") + "\n";
-}
+// Values start in one column: a gap after the longest name.
+constexpr std::size_t kNameGap = 4;
+
+struct Setting {
+  std::string_view name;
+  const char* value;  // null or empty: off
+};
 }  // namespace
 
-std::string DefaultCountersDirectory() { return std::string(kDataRoot) + "counters/"; }
+std::string DefaultCountersDirectory() { return std::string(korvelin::DataRoot()) + "counters/"; }
 
 std::string SettingsText() {
-  return Setting("data root", kDataRoot) + Setting("hit logs", DefaultCountersDirectory().c_str()) +
-         Setting("home page", KORVELIN_HOME_URL) + Setting("redirect hosts", kRedirectHosts) +
-         Setting("known counters", kKnownCounters);
+  std::string counters = DefaultCountersDirectory();
+  const Setting settings[] = {
+      {"data root", korvelin::DataRoot()}, {"hit logs", counters.c_str()},
+      {"home page", KORVELIN_HOME_URL},    {"redirect hosts", kRedirectHosts},
+      {"known counters", kKnownCounters},
+  };
+  std::size_t column = 0;
+  for (const Setting& setting : settings) column = std::max(column, setting.name.size() + kNameGap);
+  std::string text;
+  for (const Setting& setting : settings) {
+    std::string line(setting.name);
+    line.resize(column, ' ');
+    bool on = setting.value != nullptr && *setting.value != '\0';
+    text += line + (on ? setting.value : "off") + "\n";
+  }
+  return text;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "counter/hit_line_format.h"
+
 namespace {
 constexpr int kDays = 365;
 constexpr unsigned kClients = 20000;
@@ -72,20 +74,21 @@ int main(int argc, char** argv) {
       if ((r >> 40) % 8 == 0)
         snprintf(forwarded, sizeof forwarded, "198.51.%u.%u", (client >> 8) & 255, client & 255);
       else
-        snprintf(forwarded, sizeof forwarded, "(null)");
+        snprintf(forwarded, sizeof forwarded, "%s", hit_line::kAbsent);
       // One hit in five has no referer.
-      if ((r >> 50) % 5 == 0) {
-        fprintf(out, "Date: %02d.%02d.%04d Time: %02u:%02u:%02u A:%-15s H:%-15s IP:%-15s FROM:(null)\n",
-                d.day, d.month, d.year, second / 3600, second / 60 % 60, second % 60, address,
-                "(null)", forwarded);
-      } else {
-        fprintf(out,
-                "Date: %02d.%02d.%04d Time: %02u:%02u:%02u A:%-15s H:%-15s IP:%-15s "
-                "FROM:https://www.site%03u.example/articles/%u/page-%u.html?from=feed\n",
-                d.day, d.month, d.year, second / 3600, second / 60 % 60, second % 60, address,
-                "(null)", forwarded, site, static_cast<unsigned>(r >> 32) % 1000,
-                static_cast<unsigned>(r >> 12) % 100);
-      }
+      char referer[128];
+      if ((r >> 50) % 5 == 0)
+        snprintf(referer, sizeof referer, "%s", hit_line::kAbsent);
+      else
+        snprintf(referer, sizeof referer,
+                 "https://www.site%03u.example/articles/%u/page-%u.html?from=feed", site,
+                 static_cast<unsigned>(r >> 32) % 1000, static_cast<unsigned>(r >> 12) % 100);
+      using hit_line::kOtherDigits, hit_line::kPadWidth;
+      fprintf(out, hit_line::kFormat.data(), "", kOtherDigits, d.day, kOtherDigits, d.month,
+              hit_line::kYearDigits, d.year, kOtherDigits, static_cast<int>(second / 3600),
+              kOtherDigits, static_cast<int>(second / 60 % 60), kOtherDigits,
+              static_cast<int>(second % 60), kPadWidth, address, kPadWidth, hit_line::kAbsent,
+              kPadWidth, forwarded, referer);
     }
     if (fclose(out) != 0) {
       perror(path);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <korvelin/form/records.h>
@@ -25,32 +28,38 @@ constexpr char kStore2[] = FEEDBACK_STORE_DIR "feedback2.txt";
 constexpr int kMeasureSize = 0;
 constexpr int kStoreFileLimit = 1 << 20;
 
+// The widest text of an int in decimal, sign included ("-2147483648").
+constexpr std::size_t kIntTextMax = std::numeric_limits<int>::digits10 + 2;
+constexpr char kSizeName[] = "size";
+
 // The message as name=value lines and an empty line, built with the record-buffer
 // update that appends a line for a name the buffer does not hold yet.
 std::vector<char> StoreRecord(const Feedback& feedback) {
   date today;
   utime now;
   getdatetime(&today, &now);
-  char moment[32];
+  // Room for the stamp of any record: six numbers at their widest, five separators, the end.
+  char moment[6 * kIntTextMax + 5 + 1];
   snprintf(moment, sizeof moment, "%02d.%02d.%04d %02d:%02d:%02d", today.day, today.month,
            today.year, now.hour, now.minute, now.second);
 
-  const char* lines[][2] = {
+  std::vector<std::pair<const char*, const char*>> lines = {
       {"date", moment},
       {"nick", feedback.nick},
       {"email", feedback.email},
       {"message", feedback.message.c_str()},
-      {"file", feedback.file_name.c_str()},
-      {"type", feedback.file_type.c_str()},
   };
-  int line_count = feedback.attached ? 6 : 4;
-  // Each appended line needs its name, "=", its value and the LF; then the empty
-  // line, the terminator, and the size's line (name, "=", up to 11 digits, LF).
-  size_t room = 2 + 4 + 1 + 11 + 1;
-  for (int i = 0; i < line_count; ++i) room += strlen(lines[i][0]) + strlen(lines[i][1]) + 2;
+  if (feedback.attached)
+    lines.insert(lines.end(), {{"file", feedback.file_name.c_str()}, {"type", feedback.file_type.c_str()}});
+  // Each appended line needs its name, "=", its value and the LF; then the empty line,
+  // the terminator, and the size's line (its name, "=", the number, LF).
+  constexpr std::string_view kLineMarks = "=\n";
+  size_t room = std::string_view("\n").size() + 1 + std::string_view(kSizeName).size() +
+                kLineMarks.size() + kIntTextMax;
+  for (const auto& [name, value] : lines) room += strlen(name) + strlen(value) + kLineMarks.size();
   std::vector<char> record(room, '\0');
-  for (int i = 0; i < line_count; ++i) BufuserChange(record.data(), lines[i][1], lines[i][0]);
-  if (feedback.attached) BufuserIntChange(record.data(), feedback.file_size, "size");
+  for (const auto& [name, value] : lines) BufuserChange(record.data(), value, name);
+  if (feedback.attached) BufuserIntChange(record.data(), feedback.file_size, kSizeName);
   strcat(record.data(), "\n");
   return record;
 }
@@ -73,7 +82,7 @@ void Answer(Feedback& feedback) {
   std::vector<char> record = StoreRecord(feedback);
   if (TwoFilesWrite(kStore1, kStore2, kMeasureSize, kStoreFileLimit, record.data()) != 0) {
     // The store's failure is not reported by the library itself: journal it here.
-    char message[200];
+    char message[korvelin::kJournalMessageSize];
     snprintf(message, sizeof message, "Can't append to the feedback store %s", kStore1);
     SaveError(message);
     WriteErr("The message could not be saved", "Please try again in a few minutes.", 1, 1, 1);

@@ -3,10 +3,16 @@
 #include <cstring>
 #include <string>
 
-#include "korvelin/form/internal/html_entities.h"
-#include "korvelin/support/internal/strings.h"
+#include "korvelin/base/strings.h"
+#include "korvelin/form/html_entities.h"
 
 namespace {
+
+using korvelin::HtmlEntity;
+using korvelin::HtmlEntityOf;
+using korvelin::kLongestHtmlEntity;
+using korvelin::LiteralLength;
+using korvelin::TextLength;
 
 // Room margins. A check with margin m lets a write go ahead only while fewer than
 // capacity - m bytes are written (at most capacity - m - 1). Which check is for what:

@@ -2,7 +2,15 @@
 
 #include <cstring>
 
-#include "korvelin/form/internal/html_entities.h"
+#include "korvelin/form/html_entities.h"
+#include "korvelin/form/internal/value_bytes.h"
+
+namespace {
+using korvelin::HtmlEntity;
+using korvelin::HtmlEntityOf;
+using korvelin::internal::kFirstValueByte;
+using korvelin::internal::kNoBreakSpace;
+}  // namespace
 
 int HtmlSafeText(const char* source, int length, char* output, int capacity) {
   if (capacity < 1) return 0;  // not even a terminator fits

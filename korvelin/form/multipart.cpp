@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "korvelin/base/strings.h"
 #include "korvelin/form/internal/values.h"
-#include "korvelin/support/internal/strings.h"
 #include "korvelin/text/edit.h"
 
 namespace {
+
+using korvelin::LiteralLength;
+using korvelin::internal::ClearPresent;
+using korvelin::internal::DecimalWrapped;
+using korvelin::internal::MarkPresent;
 
 constexpr int kTextBoundaryMax = 70;
 constexpr int kFileBoundaryMax = 450;

@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "korvelin/base/strings.h"
 #include "korvelin/form/internal/values.h"
-#include "korvelin/support/internal/strings.h"
 #include "korvelin/text/edit.h"
 
 namespace {
+
+using korvelin::TextLength;
+using korvelin::internal::ClearPresent;
+using korvelin::internal::DecimalWrapped;
+using korvelin::internal::MarkPresent;
 
 bool EndsRecord(char c) { return c == '\n' || c == '\0'; }
 bool EndsValue(char c) { return c == '\r' || c == '\n' || c == '\0'; }

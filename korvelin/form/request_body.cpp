@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "korvelin/support/internal/read_up_to.h"
+#include "korvelin/support/io.h"
 #include "korvelin/support/journal.h"
 
 namespace {
+
+using korvelin::ReadUpTo;
+
 struct FormType {
   const char* name;
   BodyType type;

@@ -5,19 +5,28 @@
 #include <cstdio>
 #include <cstring>
 
-#include "korvelin/support/internal/strings.h"
+#include "korvelin/base/strings.h"
 #include "korvelin/text/edit.h"
 
 namespace {
 
-constexpr int kTextMax = 24;                          // longest user name or password
-// The fixed-width fields: user, both text lengths, date ddmmyyyy, time hhmmsscc.
-constexpr int kFixedWidths = 6 + 2 + 2 + 8 + 8;
-constexpr int kPlainMax = kFixedWidths + 2 * kTextMax;  // 74: the fixed-width fields and both texts
-constexpr int kKeyMax = 3 * ((kPlainMax + 1) / 2);    // 111 letters
-constexpr int kKeyReadMax = 121;                      // letters of a key that are looked at
-constexpr int kDecodedMax = 2 * (kKeyReadMax / 3);    // 80 bytes from 40 groups of three
-static_assert(kKeyMax + 1 == 112);
+using korvelin::LiteralLength;
+using korvelin::TextLength;
+
+constexpr int kTextMax = 24;  // longest user name or password
+
+// The widths of the plain text's fixed fields, as PassToKey's format writes them.
+constexpr int kUserWidth = static_cast<int>(LiteralLength("uuuuuu"));
+constexpr int kLengthWidth = static_cast<int>(LiteralLength("nn"));
+constexpr int kPartWidth = static_cast<int>(LiteralLength("dd"));  // day, month and each part of the time
+constexpr int kYearWidth = static_cast<int>(LiteralLength("yyyy"));
+constexpr int kMomentWidth = static_cast<int>(LiteralLength("ddmmyyyyhhmmsscc"));
+constexpr int kFixedWidths = kUserWidth + 2 * kLengthWidth + kMomentWidth;
+constexpr int kPlainMax = kFixedWidths + 2 * kTextMax;  // the fixed-width fields and both texts
+constexpr int kKeyMax = 3 * ((kPlainMax + 1) / 2);      // three letters for each pair of bytes
+constexpr int kKeyReadMax = 121;                        // letters of a key that are looked at
+constexpr int kDecodedMax = 2 * (kKeyReadMax / 3);      // two bytes from each whole group of three
+static_assert(kKeyMax + 1 == 112, "the key and its terminator fill the room access_key.h promises");
 
 constexpr int kBase = 41;
 // Digits 26 to 40 are "b" to "p": the seven codes after "Z" and the letter "a" are skipped.
@@ -66,6 +75,24 @@ struct PlainText {
       count = 0;
     }
     CopySubstr(bytes, start, std::min(count, n - start), out);
+  }
+};
+
+// Reads the plain text's fields in their order, each starting where the one before ended.
+struct FieldReader {
+  const PlainText& text;
+  int at = 0;
+
+  int Number(int width) {
+    int value = text.Number(at, width);
+    at += width;
+    return value;
+  }
+
+  // A text field of count bytes; a negative count moves the next field backwards.
+  void Text(int count, char* out) {
+    if (out != nullptr) text.CopyText(at, count, out);
+    at += count;
   }
 };
 
@@ -136,28 +163,23 @@ int KeyToPass(const char* key, int* user, char* name, char* password, date* mome
   plain[n] = '\0';
 
   const PlainText text{plain, n};
-  if (user != nullptr) *user = text.Number(0, 6);
-  // Lengths are capped from above only; a negative one moves the next field backwards.
-  int name_length = std::min(text.Number(6, 2), kTextMax);
-  if (name != nullptr) text.CopyText(8, name_length, name);
-  int password_length = std::min(text.Number(8 + name_length, 2), kTextMax);
-  if (password != nullptr) text.CopyText(10 + name_length, password_length, password);
+  FieldReader fields{text};
+  int number = fields.Number(kUserWidth);
+  if (user != nullptr) *user = number;
+  // Lengths are capped from above only.
+  fields.Text(std::min(fields.Number(kLengthWidth), kTextMax), name);
+  fields.Text(std::min(fields.Number(kLengthWidth), kTextMax), password);
 
-  int p = 10 + name_length + password_length;
-  if (moment_date != nullptr) {
-    date d;
-    d.day = static_cast<signed char>(text.Number(p, 2));
-    d.month = static_cast<signed char>(text.Number(p + 2, 2));
-    d.year = text.Number(p + 4, 4);
-    *moment_date = d;
-  }
-  if (moment_time != nullptr) {
-    utime t;
-    t.hour = static_cast<unsigned char>(text.Number(p + 8, 2));
-    t.minute = static_cast<unsigned char>(text.Number(p + 10, 2));
-    t.second = static_cast<unsigned char>(text.Number(p + 12, 2));
-    t.hundredths = static_cast<unsigned char>(text.Number(p + 14, 2));
-    *moment_time = t;
-  }
+  date d;
+  d.day = static_cast<signed char>(fields.Number(kPartWidth));
+  d.month = static_cast<signed char>(fields.Number(kPartWidth));
+  d.year = fields.Number(kYearWidth);
+  utime t;
+  t.hour = static_cast<unsigned char>(fields.Number(kPartWidth));
+  t.minute = static_cast<unsigned char>(fields.Number(kPartWidth));
+  t.second = static_cast<unsigned char>(fields.Number(kPartWidth));
+  t.hundredths = static_cast<unsigned char>(fields.Number(kPartWidth));
+  if (moment_date != nullptr) *moment_date = d;
+  if (moment_time != nullptr) *moment_time = t;
   return 0;
 }

@@ -10,9 +10,8 @@ constexpr unsigned char kSoftHyphen = 0xAD;
 
 // Bytes are taken while fewer than NikMaxLen are written, so the last one may start at
 // NikMaxLen - 1 and, as the longer reference, run on for five more before the terminator.
-constexpr int kWorkSize = 40;
-static_assert(NikMaxLen - 1 + static_cast<int>(sizeof kApostropheRef) <= kWorkSize);
 static_assert(sizeof kEqualsRef <= sizeof kApostropheRef);
+constexpr int kWorkSize = NikMaxLen - 1 + static_cast<int>(sizeof kApostropheRef);
 
 // Appends the reference (its terminator left out) at work[q]; the new count.
 int PutReference(char* work, int q, const char* reference, int size) {

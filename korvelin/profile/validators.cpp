@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "korvelin/text/cp1251.h"
+#include "korvelin/base/cp1251.h"
+#include "korvelin/base/dates.h"
 
 namespace {
 
@@ -46,10 +47,7 @@ int CanEmail(const char* text) {
 int CanBirth(int day, int month, int year) {
   if (year < 1930 || year > 2010) return 0;
   if (month < 1 || month > 12) return 0;
-  if (day < 1 || day > 31) return 0;
-  bool short_month = month == 2 || month == 4 || month == 6 || month == 9 || month == 11;
-  if (day == 31 && short_month) return 0;
-  if (month == 2 && day > (year % 4 == 0 ? 29 : 28)) return 0;
+  if (day < 1 || day > korvelin::MonthLength(month, korvelin::FourYearLeap(year))) return 0;
   return 1;
 }
 

@@ -4,12 +4,14 @@
 #include <iostream>
 #include <string>
 
-#include "korvelin/text/cp1251.h"
-#include "korvelin/support/internal/strings.h"
+#include "korvelin/base/cp1251.h"
+#include "korvelin/base/strings.h"
 
 // This is the library's only use of the standard streams; keeping it in this file
 // means a program that never writes an error page links none of it.
 namespace {
+using korvelin::OrNull;
+
 const std::string content_type = "Content-Type: text/html; charset=WINDOWS-1251\n\n";
 
 constexpr auto kPageTitle = Cp1251(u8"<title>Ошибка</title>");

@@ -9,15 +9,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "korvelin/base/cp1251.h"
 #include "korvelin/storage/internal/write_text.h"
 #include "korvelin/support/internal/journal_message.h"
-#include "korvelin/support/internal/open_regular.h"
-#include "korvelin/support/internal/read_up_to.h"
-#include "korvelin/text/cp1251.h"
+#include "korvelin/support/io.h"
 
 int AttemptCount = 50;
 
 namespace {
+
+using korvelin::OpenWithoutWaiting;
+using korvelin::ReadUpTo;
+using korvelin::internal::JournalMessage;
+using korvelin::internal::WriteOutcome;
+using korvelin::internal::WriteText;
+
 constexpr char kEndMarker = 27;
 
 constexpr auto kCantRemove = Cp1251(u8"Не получается удалить файл %s (Can't remove)");

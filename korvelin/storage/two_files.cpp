@@ -17,6 +17,13 @@
 #include "korvelin/support/journal.h"
 
 namespace {
+
+using korvelin::internal::FileTimeOf;
+using korvelin::internal::StoreAgeMinutes;
+using korvelin::internal::StoreLock;
+using korvelin::internal::WriteOutcome;
+using korvelin::internal::WriteText;
+
 // What the choice of the current file looks at; index 0 is file 1, index 1 file 2.
 struct Pair {
   const char* path[2];

@@ -2,41 +2,18 @@
 
 #include <cstdint>
 
+#include "korvelin/base/dates.h"
+
 namespace {
 
-// Days before each month in a common year, and the whole year at index 12.
-constexpr int kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+using korvelin::DaysBeforeMonth;
+using korvelin::FourYearLeap;
+using korvelin::GregorianLeap;
+using korvelin::MonthLength;
 
 // Weekday number of 1 January for the years 1901-2100, by the year's remainder on division by 28.
 constexpr int kJanuaryFirst[28] = {5, 7, 1, 2, 3, 5, 6, 7, 1, 3, 4, 5, 6, 1,
                                    2, 3, 4, 6, 7, 1, 2, 4, 5, 6, 7, 2, 3, 4};
-
-bool FourYearLeap(int64_t year) { return year % 4 == 0; }
-
-bool GregorianLeap(int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-bool HasDays31(int month) {
-  return month == 1 || month == 3 || month == 5 || month == 7 || month == 8 || month == 10 ||
-         month == 12;
-}
-
-bool HasDays30(int month) { return month == 4 || month == 6 || month == 9 || month == 11; }
-
-// Length of a month; a month outside 1 to 12 (a record holding no date) counts 31 days.
-int MonthLength(int month, bool leap) {
-  if (HasDays30(month)) return 30;
-  if (month == 2) return leap ? 29 : 28;
-  return 31;
-}
-
-// Days of the months before month; below 1 none, above 12 the whole year.
-int DaysBeforeMonth(int month, bool leap) {
-  if (month < 1) return 0;
-  if (month > 13) month = 13;
-  return kDaysBefore[month - 1] + (leap && month > 2 ? 1 : 0);
-}
 
 // value + delta, wrapping instead of overflowing for records that hold no date at all.
 int Wrap(int value, int delta) {
@@ -52,10 +29,9 @@ int Order(T first, T second) {
 // The steps are made one after the other, each on the values the one before left.
 void DayForward(int& year, int& month, int& day) {
   day = Wrap(day, 1);
-  if (day > 31 && HasDays31(month)) { day = 1; ++month; }
-  if (day > 30 && HasDays30(month)) { day = 1; ++month; }
-  if (day > 29 && month == 2 && FourYearLeap(year)) { day = 1; ++month; }
-  if (day > 28 && month == 2 && !FourYearLeap(year)) { day = 1; ++month; }
+  // A month outside 1 to 12 (a record holding no date) never ends.
+  bool real_month = month >= 1 && month <= 12;
+  if (real_month && day > MonthLength(month, FourYearLeap(year))) { day = 1; ++month; }
   if (month > 12) { month = 1; year = Wrap(year, 1); }
 }
 

@@ -59,6 +59,8 @@ void getdate(date* d) { getdatetime(d, nullptr); }
 
 void gettime(utime* t) { getdatetime(nullptr, t); }
 
+namespace korvelin::internal {
+
 bool FileTimeOf(time_t seconds, ftime* t) {
   struct tm local;
   if (localtime_r(&seconds, &local) == nullptr) return false;
@@ -72,9 +74,11 @@ bool FileTimeOf(time_t seconds, ftime* t) {
   return true;
 }
 
+}  // namespace korvelin::internal
+
 void getftime(const char* path, ftime* t) {
   struct stat st;
-  if (lstat(path, &st) == 0) FileTimeOf(st.st_mtime, t);
+  if (lstat(path, &st) == 0) korvelin::internal::FileTimeOf(st.st_mtime, t);
 }
 
 int64_t GetGmtoff() {

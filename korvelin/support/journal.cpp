@@ -2,18 +2,24 @@
 
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "korvelin/support/internal/append.h"
+#include "korvelin/base/cp1251.h"
+#include "korvelin/base/strings.h"
 #include "korvelin/support/clock.h"
 #include "korvelin/support/internal/config.h"
-#include "korvelin/text/cp1251.h"
 #include "korvelin/support/internal/journal_message.h"
-#include "korvelin/support/internal/strings.h"
+#include "korvelin/support/io.h"
 
+namespace korvelin {
 namespace {
+
+using internal::kDataRoot;
+using internal::kDataRootLength;
+
 constexpr int kJournalNameMax = 8;
 constexpr char kJournalDirectory[] = "allerror/";
 constexpr char kJournalExtension[] = ".txt";
@@ -51,12 +57,16 @@ class MessageLines : public SpacedText {
 struct Entry {
   date today;
   utime now;
-  OneLine address{getenv("REMOTE_ADDR")};
-  OneLine host{getenv("REMOTE_HOST")};
-  OneLine forwarded{getenv("HTTP_X_FORWARDED_FOR")};
+  OneLine address;
+  OneLine host;
+  OneLine forwarded;
   MessageLines message;
 
-  explicit Entry(const char* text) : message(text) {
+  Entry(const JournalContext& context, const char* text)
+      : address(context.remote_addr),
+        host(context.remote_host),
+        forwarded(context.forwarded_for),
+        message(text) {
     // One reading of the clock: a date and a time of day of the same moment.
     getdatetime(&today, &now);
   }
@@ -67,15 +77,22 @@ struct Entry {
                            address.c_str(), host.c_str(), forwarded.c_str(), message.c_str());
   }
 };
+
+int JournalFormattedV(const JournalContext& context, const char* format, va_list args) {
+  char message[kJournalMessageSize];
+  std::vsnprintf(message, sizeof message, format, args);
+  return SaveErrorFor(context, message);
+}
+
 }  // namespace
 
-int SaveError(const char* message) {
-  const char* script = getenv("SCRIPT_NAME");
+int SaveErrorFor(const JournalContext& context, const char* message) {
+  const char* script = context.script_name;
   if (script == nullptr || script[0] == '\0') return 0;
   char path[kJournalPathSize];
   JournalPath(script, path);
 
-  Entry entry(message);
+  Entry entry(context, message);
   int fd = AppendOpen(path);
   if (fd >= 0) {
     int written = entry.WriteTo(fd);
@@ -87,12 +104,41 @@ int SaveError(const char* message) {
   return 0;
 }
 
+int JournalFormatted(const JournalContext& context, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int result = JournalFormattedV(context, format, args);
+  va_end(args);
+  return result;
+}
+
+namespace internal {
+
+JournalContext EnvironmentContext() {
+  return {getenv("SCRIPT_NAME"), getenv("REMOTE_ADDR"), getenv("REMOTE_HOST"),
+          getenv("HTTP_X_FORWARDED_FOR")};
+}
+
+void JournalMessage(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  JournalFormattedV(EnvironmentContext(), format, args);
+  va_end(args);
+}
+
+}  // namespace internal
+}  // namespace korvelin
+
+int SaveError(const char* message) {
+  return korvelin::SaveErrorFor(korvelin::internal::EnvironmentContext(), message);
+}
+
 char* MallocMemory(int size) {
   // A negative size keeps its sign on widening, so it asks for more than can be had.
   char* block = static_cast<char*>(malloc(static_cast<std::size_t>(static_cast<long>(size))));
   if (block == nullptr) {
     static constexpr auto kNoMemory = Cp1251(u8"Не хватает памяти для указателя (malloc(%ld)=NULL)");
-    JournalMessage(kNoMemory.c_str(), static_cast<long>(size));
+    korvelin::internal::JournalMessage(kNoMemory.c_str(), static_cast<long>(size));
   }
   return block;
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "korvelin/support/internal/strings.h"
+#include "korvelin/base/strings.h"
 
 namespace {
+
+using korvelin::TextLength;
 
 // Brings a position into 0..length, so an out-of-range caller value can never
 // move a write before the buffer or past the room reserved for the string.

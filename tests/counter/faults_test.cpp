@@ -65,8 +65,8 @@ TEST_P(CounterFaults, HitLogThatIsADirectoryIsJournaled) {
                                               "counters/home.log/"}));
 }
 
-// Without the allerror directory a failure goes unrecorded, but a hit that can be
-// logged still is, and no journal turns up anywhere else.
+// Without the allerror directory a failure is journaled on standard error alone, a hit
+// that can be logged still is, and no journal turns up anywhere in the data root.
 TEST_P(CounterFaults, WithoutAllerrorTheVisitorIsStillRedirected) {
   const struct {
     const char* what;
@@ -134,19 +134,28 @@ const struct JournalFault {
     {"journal on a full disk", [] { symlink("/dev/full", JournalFile().c_str()); }},
 };
 
-// A journal that cannot be written, with a hit that cannot be logged: the redirect only.
-TEST_P(CounterFaults, UnusableJournalIsSilent) {
+// A journal that cannot be written, with a hit that cannot be logged: the visitor is
+// redirected, the data root stays as it was, and the entry goes to standard error, which
+// the web server keeps in its error log (counter.cgi's is the test's to read here).
+TEST_P(CounterFaults, UnusableJournalSendsTheEntryToStandardError) {
+  bool cgi = std::string(counter_test::CurrentFront().name) == "cgi";
   for (const JournalFault& fault : kJournalFaults) {
     harness::ResetDataRoot();
     harness::RemoveTree(Counters());
     fault.setup();
     std::vector<std::string> before = Tree();
-    ExpectRedirected(counter_test::Hit(kQuery), fault.what);
+    ProcessResult result = counter_test::Hit(kQuery);
+    ExpectRedirected(result, fault.what);
     EXPECT_EQ(Tree(), before) << fault.what;
+    if (cgi) {
+      EXPECT_NE(result.err.find(CantOpen(HitLog())), std::string::npos) << fault.what;
+    }
   }
 }
 
-TEST(JournalFaults, JournalThatCannotBeWrittenFailsQuietly) {
+// SaveError and MallocMemory report an unwritable journal by their results (the entry
+// itself goes to standard error).
+TEST(JournalFaults, JournalThatCannotBeWrittenGivesFailedResults) {
   harness::ScopedEnv env;
   env.Set("SCRIPT_NAME", "/cgi-bin/counter.cgi");
   for (const JournalFault& fault : kJournalFaults) {

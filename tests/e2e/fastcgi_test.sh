@@ -66,8 +66,8 @@ requests() {
   done
 }
 
-# The standing program keeps the time zone of its own environment while requests
-# stand in for the environment: 14 hours east of UTC, far from any server's zone.
+# The standing program keeps the time zone of its own environment, whatever the
+# requests' parameters hold: 14 hours east of UTC, far from any server's zone.
 [ "$SERVER" = nginx ] && export TZ=UTC-14
 start
 log_of() { echo "${DATA_ROOT}counters/$1.log"; }

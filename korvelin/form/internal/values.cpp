@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace korvelin::internal {
+
 int DecimalWrapped(const char* digits, int count) {
   // Unsigned arithmetic: a value of ten or more digits wraps instead of overflowing.
   unsigned number = 0;
@@ -26,3 +28,5 @@ int MarkPresent(const char* value, int count, const char* const* expected, int* 
   }
   return 0;
 }
+
+}  // namespace korvelin::internal

@@ -5,6 +5,8 @@
 
 #include "korvelin/support/calendar.h"
 
+namespace korvelin::internal {
+
 int StoreAgeMinutes(ftime written, date today, utime now) {
   date written_day{static_cast<int32_t>(1980 + written.year), static_cast<signed char>(written.day),
                    static_cast<signed char>(written.month)};
@@ -16,3 +18,5 @@ int StoreAgeMinutes(ftime written, date today, utime now) {
   // A clock far in the future must not overflow the count.
   return minutes > INT_MAX ? INT_MAX : static_cast<int>(minutes);
 }
+
+}  // namespace korvelin::internal

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace korvelin::internal {
+
 namespace {
 // Opens the directory part of path: "." without a slash, "/" for a file in the root.
 int OpenDirectoryOf(const char* path) {
@@ -35,3 +37,5 @@ StoreLock::StoreLock(const char* file1) : fd_(OpenDirectoryOf(file1)) {
 StoreLock::~StoreLock() {
   if (fd_ >= 0) close(fd_);
 }
+
+}  // namespace korvelin::internal

@@ -4,8 +4,10 @@
 // that a reader or the choice of the current file could mistake for part of a store.
 // Writers of other stores in the same directory wait too; a store is written in
 // moments, so that costs little.
-#ifndef KORVELIN_STORAGE_STORE_LOCK_H
-#define KORVELIN_STORAGE_STORE_LOCK_H
+#ifndef KORVELIN_STORAGE_INTERNAL_STORE_LOCK_H
+#define KORVELIN_STORAGE_INTERNAL_STORE_LOCK_H
+
+namespace korvelin::internal {
 
 class StoreLock {
  public:
@@ -19,5 +21,7 @@ class StoreLock {
  private:
   int fd_ = -1;
 };
+
+}  // namespace korvelin::internal
 
 #endif

@@ -5,8 +5,9 @@
 
 #include <cstring>
 
-#include "korvelin/support/internal/open_regular.h"
-#include "korvelin/support/internal/write_all.h"
+#include "korvelin/support/io.h"
+
+namespace korvelin::internal {
 
 WriteOutcome WriteText(const char* path, bool append, const char* text) {
   int fd = OpenRegularForWriting(path, append ? O_APPEND : 0);
@@ -17,3 +18,5 @@ WriteOutcome WriteText(const char* path, bool append, const char* text) {
   bool closed = close(fd) == 0;
   return complete && closed ? WriteOutcome::kWritten : WriteOutcome::kWriteFailed;
 }
+
+}  // namespace korvelin::internal

@@ -1,6 +1,8 @@
 // Writing a whole text into a file (internal to the storage code).
-#ifndef KORVELIN_STORAGE_WRITE_TEXT_H
-#define KORVELIN_STORAGE_WRITE_TEXT_H
+#ifndef KORVELIN_STORAGE_INTERNAL_WRITE_TEXT_H
+#define KORVELIN_STORAGE_INTERNAL_WRITE_TEXT_H
+
+namespace korvelin::internal {
 
 enum class WriteOutcome {
   kWritten,      // every byte reached the file and the close succeeded
@@ -12,5 +14,7 @@ enum class WriteOutcome {
 // cutting it to length 0 first, and writes text without its terminator. Only a regular
 // file is opened, without waiting (a named pipe is refused, never waited on).
 WriteOutcome WriteText(const char* path, bool append, const char* text);
+
+}  // namespace korvelin::internal
 
 #endif

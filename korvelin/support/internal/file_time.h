@@ -6,8 +6,12 @@
 
 #include "korvelin/support/clock.h"
 
+namespace korvelin::internal {
+
 // Stores the local time of seconds into the six fields of t, each masked to its width;
 // other bits are left as they were. False (t unchanged) when the time cannot be converted.
 bool FileTimeOf(time_t seconds, struct ftime* t);
+
+}  // namespace korvelin::internal
 
 #endif

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "korvelin/text/cp1251.h"
+#include "korvelin/base/cp1251.h"
 
 namespace {
 

@@ -270,7 +270,7 @@ TEST(StoreAge, MinutesFromTheOtherFilesLastWrite) {
       {"never written", ftime{}, {2026, 7, 3}, {0, 0, 0, 0}, 16868 * 1440},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StoreAgeMinutes(c.written, c.today, c.now), c.minutes) << c.name;
+    EXPECT_EQ(korvelin::internal::StoreAgeMinutes(c.written, c.today, c.now), c.minutes) << c.name;
   }
 }
 

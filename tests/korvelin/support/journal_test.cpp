@@ -178,7 +178,9 @@ TEST_F(JournalTest, FullDiskJournalGoesToStandardError) {
   EXPECT_TRUE(std::regex_match(text, Entry("disk full"))) << text;
 }
 
-TEST_F(JournalTest, NothingIsWrittenWithoutAJournal) {
+// Without a script name no journal is named and nothing is written anywhere; a missing
+// allerror/ folder is never made (that entry goes to standard error, as above).
+TEST_F(JournalTest, NoJournalIsCreated) {
   env_.Unset("SCRIPT_NAME");
   EXPECT_EQ(SaveError("m"), 0);
   env_.Set("SCRIPT_NAME", "");
@@ -189,6 +191,26 @@ TEST_F(JournalTest, NothingIsWrittenWithoutAJournal) {
   harness::RemoveTree(harness::DataRoot() + "allerror");
   EXPECT_EQ(SaveError("m"), 0);
   EXPECT_FALSE(harness::Exists(harness::DataRoot() + "allerror"));
+}
+
+// The context call writes what SaveError writes, from the values given and not from the
+// environment; the formatted one cuts its message at the size every message has.
+TEST_F(JournalTest, ContextCallsWriteTheEntriesSaveErrorWrites) {
+  env_.Set("SCRIPT_NAME", "/cgi-bin/other.cgi");
+  const korvelin::JournalContext context{"/cgi-bin/counter.cgi", "192.0.2.7", nullptr, "10.1.2.3"};
+  ASSERT_EQ(korvelin::SaveErrorFor(context, "for"), 1);
+  std::string long_value(korvelin::kJournalMessageSize, 'v');
+  ASSERT_EQ(korvelin::JournalFormatted(context, "%d %s", 42, long_value.c_str()), 1);
+  std::string cut = "42 " + long_value.substr(0, korvelin::kJournalMessageSize - 4);
+  std::string journal = Journal("counter.txt");
+  std::string first = journal.substr(0, journal.find("\n\n") + 2);
+  EXPECT_TRUE(std::regex_match(first, Entry("for"))) << journal;
+  EXPECT_TRUE(std::regex_match(journal.substr(first.size()), Entry(cut))) << journal;
+  EXPECT_EQ(harness::ListDir(harness::DataRoot() + "allerror"), std::vector<std::string>{"counter.txt"});
+
+  const korvelin::JournalContext unnamed{nullptr, "192.0.2.7", nullptr, nullptr};
+  EXPECT_EQ(korvelin::SaveErrorFor(unnamed, "m"), 0);
+  EXPECT_EQ(korvelin::JournalFormatted(unnamed, "%s", "m"), 0);
 }
 
 TEST_F(JournalTest, FailedAllocationIsJournaled) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <algorithm>
 
-#include "korvelin/text/cp1251.h"
+#include "korvelin/base/cp1251.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
-// Small text helpers that the library and the programs share (internal).
-#ifndef KORVELIN_SUPPORT_INTERNAL_STRINGS_H
-#define KORVELIN_SUPPORT_INTERNAL_STRINGS_H
+// Small text helpers that the library and the programs share.
+#ifndef KORVELIN_BASE_STRINGS_H
+#define KORVELIN_BASE_STRINGS_H
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <string>
+
+namespace korvelin {
 
 // An absent text (an unset CGI variable) is written as "(null)", the text the
 // platform's formatter gives a null string, so logs read the same as they always have.
@@ -56,5 +59,7 @@ class OneLine : public SpacedText {
   explicit OneLine(const char* text)
       : SpacedText(text, [](const char* t, std::size_t i) { return t[i] == '\r' || t[i] == '\n'; }) {}
 };
+
+}  // namespace korvelin
 
 #endif

@@ -1,4 +1,4 @@
-#include "korvelin/support/internal/append.h"
+#include "korvelin/support/io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "korvelin/support/internal/open_regular.h"
+namespace korvelin {
 
 int AppendOpen(const char* path) { return OpenRegularForWriting(path, O_APPEND); }
 
@@ -45,3 +45,5 @@ int AppendFormatted(int fd, const char* format, ...) {
 }
 
 int AppendClose(int fd) { return close(fd) == 0 ? 0 : -1; }
+
+}  // namespace korvelin

@@ -1,4 +1,4 @@
-#include "korvelin/text/cp1251.h"
+#include "korvelin/base/cp1251.h"
 
 #include <gtest/gtest.h>
 

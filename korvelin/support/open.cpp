@@ -1,10 +1,12 @@
-#include "korvelin/support/internal/open_regular.h"
+#include "korvelin/support/io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace korvelin {
 
 int OpenWithoutWaiting(const char* path, int flags) {
   return open(path, O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags, 0666);
@@ -21,3 +23,5 @@ int OpenRegularForWriting(const char* path, int flags) {
   }
   return fd;
 }
+
+}  // namespace korvelin

@@ -16,7 +16,7 @@ fi
 
 # compiles COMPILER STANDARD SOURCE: true when SOURCE compiles.
 compiles() {
-  printf '#include <korvelin/text/cp1251.h>\n%s\n' "$3" |
+  printf '#include <korvelin/base/cp1251.h>\n%s\n' "$3" |
     "$1" -std="$2" -Wall -Wextra -Werror -fsyntax-only -I"$SOURCE_DIR" -x c++ - 2>&1
 }
 
