@@ -5,7 +5,8 @@
 # never take the place of one of the library's. Run by CTest as
 #   bash public_symbols_test.sh NM LIBRARY SOURCE_DIR
 # Weak definitions (inline functions, template instantiations), the compiler's
-# typeinfo, vtable and guard symbols, and names in a namespace are not looked at.
+# typeinfo, vtable and guard symbols, the names reserved to the implementation
+# (a sanitizer's __odr_asan.*), and names in a namespace are not looked at.
 set -euo pipefail
 NM=$1 LIBRARY=$2 SOURCE_DIR=$3
 
@@ -30,6 +31,7 @@ symbols=$("$NM" -gC --defined-only "$LIBRARY" | awk '
     name = $0
     sub(/^[^ ]* [^ ]* /, "", name)
     if (name ~ /^(typeinfo|vtable|VTT|construction vtable|guard variable|non-virtual thunk|virtual thunk)/) next
+    if (name ~ /^__/) next         # reserved to the implementation, as __odr_asan.X
     sub(/\(.*$/, "", name)         # the parameters
     gsub(/<[^<>]*>/, "", name)     # template arguments, one level at a time
     gsub(/<[^<>]*>/, "", name)
