@@ -33,7 +33,10 @@ set(KORVELIN_COUNTER_SOURCES
   counter/counter.cpp
   counter/guards.cpp
   counter/hit_log.cpp
+  counter/hit_log_files.cpp
 )
+# The same handling for a server module, in C (the fuzz build calls it too).
+set(KORVELIN_MODULE_SHIM_SOURCES counter/module_shim.cpp)
 # counter-report, the hit report over the counters' logs, without its entry point
 # (the fuzz build reads lines with it directly).
 set(KORVELIN_REPORT_SOURCES

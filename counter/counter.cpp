@@ -31,6 +31,8 @@ void Answer(CounterAnswer* answer, const char* target, std::size_t length) {
   if (UrlSchemeLength(std::string_view(target, length)) == 0)
     Append(answer, kCounterStatusLine, LiteralLength(kCounterStatusLine));
   Append(answer, kCounterLocationLabel, LiteralLength(kCounterLocationLabel));
+  answer->location_offset = answer->length;
+  answer->location_length = length;
   Append(answer, target, length);
   Append(answer, kCounterHeaderEnd, LiteralLength(kCounterHeaderEnd));
 }

@@ -57,13 +57,12 @@ constexpr std::array<char, (N + ...) - sizeof...(N) + 1> Joined(const char (&...
   return joined;
 }
 
-// The printf format of a whole line. Its arguments: the text in front of the line ("" or a
-// line feed), then kOtherDigits and the day, kOtherDigits and the month, kYearDigits and the
-// year, kOtherDigits and each of hour, minute and second, kPadWidth and each of client, host
-// and forwarded-for, and the referer. Composed here, it is no literal the compiler could
+// The printf format of a whole line. Its arguments: kOtherDigits and the day, kOtherDigits
+// and the month, kYearDigits and the year, kOtherDigits and each of hour, minute and second,
+// kPadWidth and each of client, host and forwarded-for, and the referer. Composed here, it is no literal the compiler could
 // match to the arguments: the counter passes them in one call, whose bytes the tests check.
 inline constexpr auto kFormat =
-    Joined("%s", kDateTag, "%0*d", kDateSeparator, "%0*d", kDateSeparator, "%0*d", kTimeTag,
+    Joined(kDateTag, "%0*d", kDateSeparator, "%0*d", kDateSeparator, "%0*d", kTimeTag,
            "%0*d", kTimeSeparator, "%0*d", kTimeSeparator, "%0*d", kClientTag, "%-*s", kHostTag,
            "%-*s", kForwardedTag, "%-*s", kRefererTag, "%s\n");
 

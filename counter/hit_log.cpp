@@ -1,17 +1,16 @@
 #include "counter/hit_log.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <string>
 
 #include "counter/guards.h"
 #include "counter/hit_line_format.h"
+#include "counter/hit_log_files.h"
 #include "korvelin/base/strings.h"
 #include "korvelin/support/clock.h"
 #include "korvelin/support/data_root.h"
@@ -24,9 +23,6 @@ using korvelin::LiteralLength;
 constexpr int kCounterNameMax = 50;
 constexpr char kHitLogDirectory[] = "counters/";
 constexpr char kHitLogExtension[] = ".log";
-// How long a hit waits for the log's lock before it writes without it.
-constexpr int kLockTries = 500;
-constexpr timespec kLockPause = {0, 200 * 1000};  // 0.2 ms: 0.1 s in all
 constexpr std::size_t kHitLogPathSize = korvelin::kDataRootMax + LiteralLength(kHitLogDirectory) +
                                         kCounterNameMax + LiteralLength(kHitLogExtension) + 1;
 
@@ -48,55 +44,61 @@ korvelin::OneLine Logged(const char* value) {
   return korvelin::OneLine(value != nullptr ? value : hit_line::kAbsent);
 }
 
-// The hit log is opened for reading too, so its last byte can be looked at; a log the
-// server may write but not read is still written, without that look. Whether it is a
-// regular file is told by the one fstat taken under the lock (Inspect), since each
-// system call counts at FastCGI rates.
-int OpenHitLog(const char* path) {
-  int flags = O_APPEND | (kKnownCountersOnly ? 0 : O_CREAT);
-  int fd = korvelin::OpenWithoutWaiting(path, O_RDWR | flags);
-  if (fd < 0 && errno == EACCES) fd = korvelin::OpenWithoutWaiting(path, O_WRONLY | flags);
-  return fd;
-}
-
-// The lock orders the counter's own hits; readers and the line's single write need
-// none. Anyone who may read the log may also lock it, so the wait is bounded: a hit
-// is never held up for long, and without the lock the worst outcome is that a hit
-// being written by another request looks torn and the next line starts empty.
-void LockBriefly(int fd) {
-  for (int attempt = 0; attempt < kLockTries; ++attempt) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return;
-    nanosleep(&kLockPause, nullptr);
+// The request's hit line, composed whole before it is written, since it may have to be
+// written twice. Most lines fit the local area; a long referer is composed on the heap.
+class HitLine {
+ public:
+  explicit HitLine(const CounterRequest& request) {
+    date today;
+    utime now;
+    getdatetime(&today, &now);  // one reading: a hit at midnight gets the date of its time
+    korvelin::OneLine addr = Logged(request.remote_addr), host = Logged(request.remote_host),
+                      forwarded = Logged(request.forwarded_for), referer = Logged(request.referer);
+    auto compose = [&](char* buffer, std::size_t size) {
+      using hit_line::kOtherDigits, hit_line::kYearDigits, hit_line::kPadWidth;
+      return snprintf(buffer, size, hit_line::kFormat.data(), kOtherDigits, today.day,
+                      kOtherDigits, today.month, kYearDigits, today.year, kOtherDigits, now.hour,
+                      kOtherDigits, now.minute, kOtherDigits, now.second, kPadWidth, addr.c_str(),
+                      kPadWidth, host.c_str(), kPadWidth, forwarded.c_str(), referer.c_str());
+    };
+    int length = compose(local_, sizeof local_);
+    text_ = local_;
+    if (length >= static_cast<int>(sizeof local_)) {
+      heap_.resize(static_cast<std::size_t>(length) + 1);
+      length = compose(heap_.data(), heap_.size());
+      text_ = heap_.data();
+    }
+    length_ = length > 0 ? static_cast<std::size_t>(length) : 0;
   }
-}
+  HitLine(const HitLine&) = delete;
+  HitLine& operator=(const HitLine&) = delete;
 
-enum class HitLogState { kWhole, kTorn, kNotRegular };
+  const char* text() const { return text_; }
+  std::size_t length() const { return length_; }
 
-// A line cut short by a full disk has no line feed: the next hit must start a line of
-// its own rather than finish that one. Called under the log's lock, since the file's
-// size grows page by page while another hit is being written, and that hit's unfinished
-// end would look like a torn line.
-HitLogState Inspect(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return HitLogState::kNotRegular;
-  char last;
-  bool torn = st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
-  return torn ? HitLogState::kTorn : HitLogState::kWhole;
-}
+ private:
+  char local_[1024];
+  std::string heap_;
+  const char* text_;
+  std::size_t length_;
+};
 
-// The whole line, with the line feed that mends a torn line in front of it when one is
-// needed, goes out in one write.
-int AppendHitLine(int fd, bool mend, const CounterRequest& request) {
-  date today;
-  utime now;
-  getdatetime(&today, &now);  // one reading: a hit at midnight gets the date of its time
-  using hit_line::kOtherDigits, hit_line::kYearDigits, hit_line::kPadWidth;
-  return korvelin::AppendFormatted(
-      fd, hit_line::kFormat.data(), mend ? "\n" : "", kOtherDigits, today.day, kOtherDigits,
-      today.month, kYearDigits, today.year, kOtherDigits, now.hour, kOtherDigits, now.minute,
-      kOtherDigits, now.second, kPadWidth, Logged(request.remote_addr).c_str(), kPadWidth,
-      Logged(request.remote_host).c_str(), kPadWidth, Logged(request.forwarded_for).c_str(),
-      Logged(request.referer).c_str());
+// Lines are appended without a lock, each with one write, which the kernel places at the
+// end of the file whole and never interleaved with another's. Only a line cut short (a
+// disk that filled up mid-line) is left without its line feed, and the next line is then
+// glued onto it. So after the write, the byte before the line is read back: every write
+// before it is finished by then, so that byte is final. When it is not a line feed, the
+// line is written again, whole, on a line of its own: the hit is never lost in a glued
+// line. Returns false when a write failed.
+bool AppendHitLine(const HitLogFile& log, const HitLine& line) {
+  if (line.length() == 0 || korvelin::AppendOnce(log.fd, line.text(), line.length()) != 0)
+    return false;
+  if (!log.readable) return true;
+  off_t end = lseek(log.fd, 0, SEEK_CUR);
+  off_t start = end - static_cast<off_t>(line.length());
+  char before;
+  if (start <= 0 || pread(log.fd, &before, 1, start - 1) != 1 || before == '\n') return true;
+  return korvelin::AppendOnce(log.fd, line.text(), line.length()) == 0;
 }
 }  // namespace
 
@@ -112,20 +114,13 @@ void LogHit(const char* name, std::size_t name_length, const CounterRequest& req
   snprintf(path, sizeof path, "%s%s%.*s%s", korvelin::DataRoot(), kHitLogDirectory, cut, name,
            kHitLogExtension);
 
-  int fd = OpenHitLog(path);
-  if (fd < 0) {
+  HitLogFile log;
+  HitLogOpening opening = AcquireHitLog(path, &log);
+  if (opening != HitLogOpening::kOpened) {
     // Only the operator opens a counter: a name nobody created is no failure.
-    if (!(kKnownCountersOnly && errno == ENOENT)) korvelin::JournalFormatted(journal, kCantOpen, path);
+    if (opening == HitLogOpening::kFailed) korvelin::JournalFormatted(journal, kCantOpen, path);
     return;
   }
-  LockBriefly(fd);
-  HitLogState state = Inspect(fd);
-  if (state == HitLogState::kNotRegular) {
-    close(fd);
-    korvelin::JournalFormatted(journal, kCantOpen, path);
-    return;
-  }
-  int written = AppendHitLine(fd, state == HitLogState::kTorn, request);
-  if (korvelin::AppendClose(fd) != 0 || written != 0)
-    korvelin::JournalFormatted(journal, kCantWrite, path);
+  bool written = AppendHitLine(log, HitLine(request));
+  if (!ReleaseHitLog(&log, !written) || !written) korvelin::JournalFormatted(journal, kCantWrite, path);
 }

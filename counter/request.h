@@ -38,10 +38,13 @@ inline constexpr std::size_t kCounterAnswerMax =
     kCounterQueryMax + korvelin::LiteralLength(kCounterHeaderEnd);
 
 // The answer bytes: a Location header (after a status line when the target is a path
-// on this site) and the empty line that ends the header.
+// on this site) and the empty line that ends the header. A server module answers with
+// the Location value alone, which lies within the bytes.
 struct CounterAnswer {
   char bytes[kCounterAnswerMax];
   std::size_t length;
+  std::size_t location_offset;
+  std::size_t location_length;
 };
 
 #endif

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                  "https://www.site%03u.example/articles/%u/page-%u.html?from=feed", site,
                  static_cast<unsigned>(r >> 32) % 1000, static_cast<unsigned>(r >> 12) % 100);
       using hit_line::kOtherDigits, hit_line::kPadWidth;
-      fprintf(out, hit_line::kFormat.data(), "", kOtherDigits, d.day, kOtherDigits, d.month,
+      fprintf(out, hit_line::kFormat.data(), kOtherDigits, d.day, kOtherDigits, d.month,
               hit_line::kYearDigits, d.year, kOtherDigits, static_cast<int>(second / 3600),
               kOtherDigits, static_cast<int>(second / 60 % 60), kOtherDigits,
               static_cast<int>(second % 60), kPadWidth, address, kPadWidth, hit_line::kAbsent,

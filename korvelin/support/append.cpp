@@ -12,17 +12,13 @@ namespace korvelin {
 
 int AppendOpen(const char* path) { return OpenRegularForWriting(path, O_APPEND); }
 
-namespace {
-// One write(2) for the whole text: a second write could land after another
-// process's line, so a short write is reported rather than completed.
-int WriteOnce(int fd, const char* text, size_t length) {
+int AppendOnce(int fd, const char* text, size_t length) {
   ssize_t written;
   do {
     written = write(fd, text, length);
   } while (written < 0 && errno == EINTR);
   return written == static_cast<ssize_t>(length) ? 0 : -1;
 }
-}  // namespace
 
 int AppendFormatted(int fd, const char* format, ...) {
   char local[1024];
@@ -31,7 +27,7 @@ int AppendFormatted(int fd, const char* format, ...) {
   int length = vsnprintf(local, sizeof local, format, args);
   va_end(args);
   if (length < 0) return -1;
-  if (static_cast<size_t>(length) < sizeof local) return WriteOnce(fd, local, length);
+  if (static_cast<size_t>(length) < sizeof local) return AppendOnce(fd, local, length);
 
   // Long values (a referer, a message) do not fit the local area: compose on the heap.
   char* text = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
@@ -39,7 +35,7 @@ int AppendFormatted(int fd, const char* format, ...) {
   va_start(args, format);
   vsnprintf(text, static_cast<size_t>(length) + 1, format, args);
   va_end(args);
-  int result = WriteOnce(fd, text, static_cast<size_t>(length));
+  int result = AppendOnce(fd, text, static_cast<size_t>(length));
   free(text);
   return result;
 }

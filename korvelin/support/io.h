@@ -35,6 +35,9 @@ std::size_t ReadUpTo(int fd, char* buffer, std::size_t length);
 // Opens path for appending, creating it with mode 0666 (as fopen "a" does); a descriptor or -1.
 // Only a regular file is taken, without waiting (see OpenRegularForWriting).
 int AppendOpen(const char* path);
+// Writes the bytes with one write(2), never a second one for the rest: a second write
+// could land after another writer's line. 0 when every byte reached the file, else -1.
+int AppendOnce(int fd, const char* bytes, std::size_t length);
 // Formats the text and writes it with one write(2); 0 when every byte reached the file, else -1.
 int AppendFormatted(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Closes fd; 0 on success, -1 when the close reported an error.

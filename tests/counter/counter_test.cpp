@@ -139,21 +139,20 @@ TEST_P(CounterTest, LineBreaksInLoggedValuesStayInOneLine) {
 }
 
 // A hit log cut short (a disk that filled up mid-line) does not swallow the next hit:
-// the new line starts with a line feed of its own.
-TEST_P(CounterTest, HitAfterATornLineStartsALineOfItsOwn) {
-  harness::WriteFile(Counters() + "home.log", "Date: 10.12.2026 Time: 12:00:00 A:1.2.3.4   rrrr");
+// glued onto the torn line, it is written again, whole, on a line of its own; the hit
+// after it finds a whole line before it and is written once.
+TEST_P(CounterTest, HitAfterATornLineIsWrittenAgainOnALineOfItsOwn) {
+  const std::string torn = "Date: 10.12.2026 Time: 12:00:00 A:1.2.3.4   rrrr";
+  harness::WriteFile(Counters() + "home.log", torn);
   Hit("t+home");
   Hit("t+home");
-  std::string head = counter_test::kHitHead;
-  std::string tail = Literal(HitTail(nullptr, nullptr, nullptr, nullptr));
-  std::regex expected("Date: 10\\.12\\.2026 Time: 12:00:00 A:1\\.2\\.3\\.4   rrrr\n" + head + tail +
-                      head + tail);
+  std::string line = counter_test::kHitHead + Literal(HitTail(nullptr, nullptr, nullptr, nullptr));
+  std::regex expected(Literal(torn) + line + line + line);
   std::string log = ReadFile(Counters() + "home.log");
   EXPECT_TRUE(std::regex_match(log, expected)) << log;
 }
 
-// Anyone who may read a hit log may lock it: a lock held elsewhere delays a hit
-// briefly, never holds it (and every later visitor) up for good.
+// Hits never wait for a lock: one held elsewhere on the log does not delay them.
 TEST_P(CounterTest, HitLogLockedElsewhereIsStillWritten) {
   std::string log = Counters() + "home.log";
   harness::WriteFile(log, "");

@@ -1,0 +1,33 @@
+#include "counter/module_shim.h"
+
+#include <cstring>
+
+#include "counter/counter.h"
+#include "counter/hit_log_files.h"
+
+static_assert(KORVELIN_COUNTER_LOCATION_MAX == kCounterQueryMax,
+              "a module's answer holds the longest target and the home page");
+
+void korvelin_counter_keep_logs_open(void) { KeepHitLogsOpen(true); }
+
+void korvelin_counter_reopen_logs(void) { ReopenHitLogs(); }
+
+// No exception may reach the server's C code: a request whose handling ran out of memory
+// is reported as failed instead.
+int korvelin_counter_handle(const korvelin_counter_request* request,
+                            korvelin_counter_answer* answer) {
+  try {
+    CounterRequest values = {request->query,         request->remote_addr, request->remote_host,
+                             request->forwarded_for, request->referer,     request->script_name};
+    CounterAnswer bytes;
+    CountAndRedirect(values, &bytes);
+    memcpy(answer->location, bytes.bytes + bytes.location_offset, bytes.location_length);
+    answer->location[bytes.location_length] = '\0';
+    answer->location_length = bytes.location_length;
+    return 0;
+  } catch (...) {
+    answer->location[0] = '\0';
+    answer->location_length = 0;
+    return -1;
+  }
+}
