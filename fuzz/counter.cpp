@@ -1,5 +1,6 @@
 // The counter's request handling with the query and the CGI variables taken from the
-// input, against a private data root. Whatever the request, the answer is exactly one
+// input, against a private data root, called as counter.cgi calls it or, as a server
+// module does, through the C interface with hit logs kept open. Whatever the request, the answer is exactly one
 // Location header whose value holds no line break, a logged hit adds exactly one line
 // to its hit log (one line feed, at the end), and files appear only inside the
 // counters and allerror directories.
@@ -18,6 +19,8 @@
 
 #include "fuzz/common.h"
 #include "counter/counter.h"
+#include "counter/hit_log_files.h"
+#include "counter/module_shim.h"
 
 namespace {
 
@@ -80,6 +83,33 @@ std::string TailFrom(const std::string& path, off_t offset) {
   return tail;
 }
 
+// The answer bytes of counter.cgi, with hit logs opened for each hit.
+std::string CgiResponse(const CounterRequest& request) {
+  KeepHitLogsOpen(false);
+  CounterAnswer answer;
+  CountAndRedirect(request, &answer);
+  return std::string(answer.bytes, answer.length);
+}
+
+// A module's answer, 302 with the Location given, written as counter.cgi's answer bytes
+// would be, so the same checks hold for both.
+std::string ModuleResponse(const CounterRequest& request) {
+  KeepHitLogsOpen(true);
+  korvelin_counter_request values = {request.query,         request.remote_addr,
+                                     request.remote_host,   request.forwarded_for,
+                                     request.referer,       request.script_name};
+  korvelin_counter_answer answer;
+  FUZZ_CHECK(korvelin_counter_handle(&values, &answer) == 0);
+  FUZZ_CHECK(answer.location_length <= KORVELIN_COUNTER_LOCATION_MAX);
+  FUZZ_CHECK(answer.location[answer.location_length] == '\0');
+  std::string location(answer.location, answer.location_length);
+  std::size_t scheme = location.find_first_not_of(
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+  bool absolute = !location.empty() && isalpha(static_cast<unsigned char>(location[0])) &&
+                  scheme != std::string::npos && location[scheme] == ':';
+  return (absolute ? "" : "Status: 302 Found\n") + ("Location: " + location + "\n\n");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -94,6 +124,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
+  bool through_module = input.ConsumeBool();
   // A variable is absent, or present with the next piece of the input as its value.
   std::string values[std::size(kVariables)];
   bool present[std::size(kVariables)];
@@ -112,9 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string hit_log = bad_query ? "" : HitLogOf(query);
   off_t logged_before = hit_log.empty() ? 0 : SizeOf(hit_log);
 
-  CounterAnswer answer;
-  CountAndRedirect(request, &answer);
-  std::string response(answer.bytes, answer.length);
+  std::string response = through_module ? ModuleResponse(request) : CgiResponse(request);
 
   // Nothing here tears a line, so a hit is exactly one line: one line feed, at its end.
   if (!hit_log.empty()) {
@@ -155,6 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(OnlyRegularFiles(kRoot + "counters") && OnlyRegularFiles(kRoot + "allerror"));
     Empty(kRoot + "counters");
     Empty(kRoot + "allerror");
+    // The logs kept open were just deleted: the next hits must find them by name again.
+    ReopenHitLogs();
   }
   return 0;
 }
