@@ -66,4 +66,12 @@ if(KORVELIN_GZIP)
   endforeach()
 endif()
 
+# The server modules' packages, each from its module's directory.
+if(KORVELIN_NGINX_MODULE)
+  include(${PROJECT_SOURCE_DIR}/modules/nginx/package.cmake)
+endif()
+if(KORVELIN_APACHE_MODULE)
+  include(${PROJECT_SOURCE_DIR}/modules/apache/package.cmake)
+endif()
+
 include(CPack)

@@ -1,9 +1,11 @@
 #include "counter/module_shim.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "counter/counter.h"
 #include "counter/hit_log_files.h"
+#include "counter/url_scheme.h"
 
 static_assert(KORVELIN_COUNTER_LOCATION_MAX == kCounterQueryMax,
               "a module's answer holds the longest target and the home page");
@@ -24,10 +26,13 @@ int korvelin_counter_handle(const korvelin_counter_request* request,
     memcpy(answer->location, bytes.bytes + bytes.location_offset, bytes.location_length);
     answer->location[bytes.location_length] = '\0';
     answer->location_length = bytes.location_length;
+    answer->elsewhere =
+        UrlSchemeLength(std::string_view(answer->location, answer->location_length)) != 0;
     return 0;
   } catch (...) {
     answer->location[0] = '\0';
     answer->location_length = 0;
+    answer->elsewhere = 0;
     return -1;
   }
 }

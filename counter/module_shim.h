@@ -27,6 +27,7 @@ struct korvelin_counter_request {
 struct korvelin_counter_answer {
   char location[KORVELIN_COUNTER_LOCATION_MAX + 1]; /* zero-terminated */
   size_t location_length;
+  int elsewhere; /* 1: the Location names a scheme, an address elsewhere; 0: a path here */
 };
 
 /* Called once in each process that answers requests: hit logs are then kept open

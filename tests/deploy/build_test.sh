@@ -53,6 +53,12 @@ for program in $programs; do
   check "symbol and debugging sections of the installed $program" "" \
     "$(sections "$PREFIX/$program")"
 done
+# The server modules, where the servers' development packages were there to build them
+# (an absent component installs nothing).
+for component in nginx_module apache_module; do
+  quietly cmake --install "$BUILD_DIR" --strip --component "$component"
+done
+
 check "configuration naming the installed program" \
   "ScriptAlias /cgi-bin/counter.cgi $PREFIX/lib/cgi-bin/counter.cgi" \
   "$(grep -o 'ScriptAlias.*' "$PREFIX/share/korvelin/apache/korvelin-cgi.conf")"
