@@ -8,7 +8,6 @@
 #ifndef KORVELIN_COUNTER_HIT_LINE_FORMAT_H
 #define KORVELIN_COUNTER_HIT_LINE_FORMAT_H
 
-#include <array>
 #include <cstddef>
 
 #include "korvelin/base/strings.h"
@@ -46,25 +45,6 @@ inline constexpr std::size_t kMinuteAt = kHourAt + kTimeStep;
 inline constexpr std::size_t kSecondAt = kMinuteAt + kTimeStep;
 inline constexpr std::size_t kClientTagAt = kSecondAt + kOtherDigits;
 inline constexpr std::size_t kClientAt = kClientTagAt + korvelin::LiteralLength(kClientTag);
-
-// The texts given, one after another, as one zero-terminated array.
-template <std::size_t... N>
-constexpr std::array<char, (N + ...) - sizeof...(N) + 1> Joined(const char (&... parts)[N]) {
-  std::array<char, (N + ...) - sizeof...(N) + 1> joined{};
-  std::size_t at = 0;
-  for (const char* part : {static_cast<const char*>(parts)...})
-    for (; *part != '\0'; ++part) joined[at++] = *part;
-  return joined;
-}
-
-// The printf format of a whole line. Its arguments: kOtherDigits and the day, kOtherDigits
-// and the month, kYearDigits and the year, kOtherDigits and each of hour, minute and second,
-// kPadWidth and each of client, host and forwarded-for, and the referer. Composed here, it is no literal the compiler could
-// match to the arguments: the counter passes them in one call, whose bytes the tests check.
-inline constexpr auto kFormat =
-    Joined(kDateTag, "%0*d", kDateSeparator, "%0*d", kDateSeparator, "%0*d", kTimeTag,
-           "%0*d", kTimeSeparator, "%0*d", kTimeSeparator, "%0*d", kClientTag, "%-*s", kHostTag,
-           "%-*s", kForwardedTag, "%-*s", kRefererTag, "%s\n");
 
 }  // namespace hit_line
 

@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "counter/guards.h"
-#include "counter/hit_line_format.h"
+#include "counter/hit_line_writer.h"
 #include "counter/hit_log_files.h"
 #include "korvelin/base/strings.h"
 #include "korvelin/support/clock.h"
@@ -39,39 +38,40 @@ korvelin::JournalContext JournalContextOf(const CounterRequest& request) {
   return {request.script_name, request.remote_addr, request.remote_host, request.forwarded_for};
 }
 
-// A value as the hit line holds it: on one line, and an absent one as the layout says.
-korvelin::OneLine Logged(const char* value) {
-  return korvelin::OneLine(value != nullptr ? value : hit_line::kAbsent);
+// <data root>counters/<name>.log, in path, which holds kHitLogPathSize bytes.
+void ComposePath(char* path, const char* name, std::size_t name_length) {
+  const char* root = korvelin::DataRoot();
+  std::size_t at = strlen(root);
+  memcpy(path, root, at);
+  memcpy(path + at, kHitLogDirectory, LiteralLength(kHitLogDirectory));
+  at += LiteralLength(kHitLogDirectory);
+  memcpy(path + at, name, name_length);
+  at += name_length;
+  memcpy(path + at, kHitLogExtension, sizeof kHitLogExtension);  // with its zero byte
 }
 
 // The request's hit line, composed whole before it is written, since it may have to be
 // written twice. Most lines fit the local area; a long referer is composed on the heap.
-class HitLine {
+class HitLineText {
  public:
-  explicit HitLine(const CounterRequest& request) {
+  explicit HitLineText(const CounterRequest& request) {
     date today;
     utime now;
     getdatetime(&today, &now);  // one reading: a hit at midnight gets the date of its time
-    korvelin::OneLine addr = Logged(request.remote_addr), host = Logged(request.remote_host),
-                      forwarded = Logged(request.forwarded_for), referer = Logged(request.referer);
-    auto compose = [&](char* buffer, std::size_t size) {
-      using hit_line::kOtherDigits, hit_line::kYearDigits, hit_line::kPadWidth;
-      return snprintf(buffer, size, hit_line::kFormat.data(), kOtherDigits, today.day,
-                      kOtherDigits, today.month, kYearDigits, today.year, kOtherDigits, now.hour,
-                      kOtherDigits, now.minute, kOtherDigits, now.second, kPadWidth, addr.c_str(),
-                      kPadWidth, host.c_str(), kPadWidth, forwarded.c_str(), referer.c_str());
-    };
-    int length = compose(local_, sizeof local_);
+    hit_line::HitLine line({static_cast<unsigned>(today.day), static_cast<unsigned>(today.month),
+                            static_cast<unsigned>(today.year), now.hour, now.minute, now.second,
+                            request.remote_addr, request.remote_host, request.forwarded_for,
+                            request.referer});
+    length_ = line.Length();
     text_ = local_;
-    if (length >= static_cast<int>(sizeof local_)) {
-      heap_.resize(static_cast<std::size_t>(length) + 1);
-      length = compose(heap_.data(), heap_.size());
+    if (length_ > sizeof local_) {
+      heap_.resize(length_);
       text_ = heap_.data();
     }
-    length_ = length > 0 ? static_cast<std::size_t>(length) : 0;
+    line.Write(text_);
   }
-  HitLine(const HitLine&) = delete;
-  HitLine& operator=(const HitLine&) = delete;
+  HitLineText(const HitLineText&) = delete;
+  HitLineText& operator=(const HitLineText&) = delete;
 
   const char* text() const { return text_; }
   std::size_t length() const { return length_; }
@@ -79,7 +79,7 @@ class HitLine {
  private:
   char local_[1024];
   std::string heap_;
-  const char* text_;
+  char* text_;
   std::size_t length_;
 };
 
@@ -90,9 +90,8 @@ class HitLine {
 // before it is finished by then, so that byte is final. When it is not a line feed, the
 // line is written again, whole, on a line of its own: the hit is never lost in a glued
 // line. Returns false when a write failed.
-bool AppendHitLine(const HitLogFile& log, const HitLine& line) {
-  if (line.length() == 0 || korvelin::AppendOnce(log.fd, line.text(), line.length()) != 0)
-    return false;
+bool AppendHitLine(const HitLogFile& log, const HitLineText& line) {
+  if (korvelin::AppendOnce(log.fd, line.text(), line.length()) != 0) return false;
   if (!log.readable) return true;
   off_t end = lseek(log.fd, 0, SEEK_CUR);
   off_t start = end - static_cast<off_t>(line.length());
@@ -111,8 +110,7 @@ void LogHit(const char* name, std::size_t name_length, const CounterRequest& req
     return;
   }
   char path[kHitLogPathSize];
-  snprintf(path, sizeof path, "%s%s%.*s%s", korvelin::DataRoot(), kHitLogDirectory, cut, name,
-           kHitLogExtension);
+  ComposePath(path, name, static_cast<std::size_t>(cut));
 
   HitLogFile log;
   HitLogOpening opening = AcquireHitLog(path, &log);
@@ -121,6 +119,6 @@ void LogHit(const char* name, std::size_t name_length, const CounterRequest& req
     if (opening == HitLogOpening::kFailed) korvelin::JournalFormatted(journal, kCantOpen, path);
     return;
   }
-  bool written = AppendHitLine(log, HitLine(request));
+  bool written = AppendHitLine(log, HitLineText(request));
   if (!ReleaseHitLog(&log, !written) || !written) korvelin::JournalFormatted(journal, kCantWrite, path);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "counter/hit_line_format.h"
+#include "counter/hit_line_writer.h"
 
 namespace {
 constexpr int kDays = 365;
@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+    std::string text;
     uint64_t count = lines / counters + (static_cast<uint64_t>(counter) < lines % counters ? 1 : 0);
     for (uint64_t i = 0; i < count; ++i) {
       // Hits in order of time: the i-th of count falls at this moment of the year.
@@ -83,12 +84,12 @@ int main(int argc, char** argv) {
         snprintf(referer, sizeof referer,
                  "https://www.site%03u.example/articles/%u/page-%u.html?from=feed", site,
                  static_cast<unsigned>(r >> 32) % 1000, static_cast<unsigned>(r >> 12) % 100);
-      using hit_line::kOtherDigits, hit_line::kPadWidth;
-      fprintf(out, hit_line::kFormat.data(), kOtherDigits, d.day, kOtherDigits, d.month,
-              hit_line::kYearDigits, d.year, kOtherDigits, static_cast<int>(second / 3600),
-              kOtherDigits, static_cast<int>(second / 60 % 60), kOtherDigits,
-              static_cast<int>(second % 60), kPadWidth, address, kPadWidth, hit_line::kAbsent,
-              kPadWidth, forwarded, referer);
+      hit_line::HitLine line({static_cast<unsigned>(d.day), static_cast<unsigned>(d.month),
+                              static_cast<unsigned>(d.year), second / 3600, second / 60 % 60,
+                              second % 60, address, hit_line::kAbsent, forwarded, referer});
+      text.resize(line.Length());
+      line.Write(text.data());
+      fwrite(text.data(), 1, text.size(), out);
     }
     if (fclose(out) != 0) {
       perror(path);
