@@ -118,6 +118,7 @@ site_write_nginx() {
   local user=
   [ "$(id -u)" -eq 0 ] && user="user root;"
   cat >"$dir/nginx.conf" <<CONF
+${SITE_NGINX_MAIN:-}
 daemon off;
 worker_processes ${SITE_NGINX_WORKERS:-1};
 pid "$dir/nginx.pid";
@@ -166,7 +167,8 @@ CONF
 #   to nothing when PROGRAM is empty; EXTRA goes into the server block. Sets
 #   SITE_SERVER_PID and SITE_PROGRAM_PID (the standing program's; empty otherwise);
 #   fails when the server does not answer. For nginx, SITE_NGINX_WORKERS sets its
-#   worker processes (1 unless set), SITE_PROGRAM_ARGS adds to the program's command
+#   worker processes (1 unless set), SITE_NGINX_MAIN adds lines at the top of its
+#   configuration (a load_module line), SITE_PROGRAM_ARGS adds to the program's command
 #   line, and SITE_PROGRAM_WRAPPER is a command the program runs under, handed its
 #   socket on standard input by spawn-fcgi instead of opening it with --listen.
 site_start() {
