@@ -54,17 +54,20 @@ file(WRITE "${korvelin_debian}/conffiles" "${KORVELIN_INSTALL_LOGROTATEDIR}/korv
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_CONTROL_EXTRA
   "${korvelin_debian}/postinst;${korvelin_debian}/postrm;${korvelin_debian}/conffiles")
 
-configure_file(deploy/debian/changelog.in "${korvelin_debian}/changelog" @ONLY)
-find_program(KORVELIN_GZIP gzip)
-if(KORVELIN_GZIP)
-  execute_process(COMMAND "${KORVELIN_GZIP}" -9nf "${korvelin_debian}/changelog")
-  foreach(component programs development)
-    string(TOUPPER "${component}" upper)
-    install(FILES deploy/debian/copyright "${korvelin_debian}/changelog.gz"
-      DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}"
-      COMPONENT ${component})
+# korvelin_maintainer_scripts(<component> <dir> <script>...): the module packages'
+# maintainer scripts, copied from dir as executables into the control files of the
+# component's package.
+function(korvelin_maintainer_scripts component dir)
+  string(TOUPPER "${component}" upper)
+  set(control ${CPACK_DEBIAN_${upper}_PACKAGE_CONTROL_EXTRA})
+  foreach(script IN LISTS ARGN)
+    file(COPY "${dir}/${script}" DESTINATION "${korvelin_debian}/${component}"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                       WORLD_READ WORLD_EXECUTE)
+    list(APPEND control "${korvelin_debian}/${component}/${script}")
   endforeach()
-endif()
+  set(CPACK_DEBIAN_${upper}_PACKAGE_CONTROL_EXTRA "${control}" PARENT_SCOPE)
+endfunction()
 
 # The server modules' packages, each from its module's directory.
 if(KORVELIN_NGINX_MODULE)
@@ -72,6 +75,18 @@ if(KORVELIN_NGINX_MODULE)
 endif()
 if(KORVELIN_APACHE_MODULE)
   include(${PROJECT_SOURCE_DIR}/modules/apache/package.cmake)
+endif()
+
+configure_file(deploy/debian/changelog.in "${korvelin_debian}/changelog" @ONLY)
+find_program(KORVELIN_GZIP gzip)
+if(KORVELIN_GZIP)
+  execute_process(COMMAND "${KORVELIN_GZIP}" -9nf "${korvelin_debian}/changelog")
+  foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+    string(TOUPPER "${component}" upper)
+    install(FILES deploy/debian/copyright "${korvelin_debian}/changelog.gz"
+      DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}"
+      COMPONENT ${component})
+  endforeach()
 endif()
 
 include(CPack)

@@ -141,17 +141,7 @@ configurations=(
 [ "$sandboxed" = yes ] && configurations+=("nginx counter.fcgi-x2-sandbox $counter_fcgi")
 progress "== FastCGI served throughput: wrk -t2 -c$connections -d${seconds}s, $rounds rounds, order alternating; lighttpd spawns $SITE_FASTCGI_PROCESSES processes, nginx has $SITE_NGINX_WORKERS workers"
 [ "$sandboxed" = yes ] || progress "   (not root: counter.fcgi is not measured in the service's sandbox)"
-for round in $(seq "$rounds"); do
-  order=("${configurations[@]}")
-  if [ $((round % 2)) -eq 0 ]; then
-    order=()
-    for ((i = ${#configurations[@]} - 1; i >= 0; --i)); do order+=("${configurations[i]}"); done
-  fi
-  for configuration in "${order[@]}"; do
-    # shellcheck disable=SC2086
-    measure $configuration "$round"
-  done
-done
+alternate_rounds "$rounds" measure "${configurations[@]}"
 
 rate() { median $(for r in $(seq "$rounds"); do echo "${rates[$r,$1]:-0}"; done); }
 cpu_of() { median $(for r in $(seq "$rounds"); do echo "${cpu[$r,$1]:-0}"; done); }

@@ -54,6 +54,27 @@ fail() {
 }
 bench_finish() { exit "$BENCH_FAILED"; }
 
+# alternate_rounds ROUNDS MEASURE CONFIGURATION...: ROUNDS rounds, each calling
+# MEASURE with the words of every configuration and the round's number, in the given
+# order in odd rounds and backwards in even ones, so that a machine slowing down or
+# warming up during the run weighs on every configuration alike.
+alternate_rounds() {
+  local rounds=$1 measure=$2 round i configuration
+  shift 2
+  local configurations=("$@") order
+  for round in $(seq "$rounds"); do
+    order=("${configurations[@]}")
+    if [ $((round % 2)) -eq 0 ]; then
+      order=()
+      for ((i = ${#configurations[@]} - 1; i >= 0; --i)); do order+=("${configurations[i]}"); done
+    fi
+    for configuration in "${order[@]}"; do
+      # shellcheck disable=SC2086
+      "$measure" $configuration "$round"
+    done
+  done
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 

@@ -153,17 +153,7 @@ measure() {
 configurations=("nginx redirect" "nginx module" "nginx counter.fcgi"
                 "apache redirect" "apache module" "apache counter.fcgi")
 progress "== the counter inside the server: wrk -t2 -c$connections -d${seconds}s, $rounds rounds, order alternating"
-for round in $(seq "$rounds"); do
-  order=("${configurations[@]}")
-  if [ $((round % 2)) -eq 0 ]; then
-    order=()
-    for ((i = ${#configurations[@]} - 1; i >= 0; --i)); do order+=("${configurations[i]}"); done
-  fi
-  for configuration in "${order[@]}"; do
-    # shellcheck disable=SC2086
-    measure $configuration "$round"
-  done
-done
+alternate_rounds "$rounds" measure "${configurations[@]}"
 
 rate() { median $(for r in $(seq "$rounds"); do echo "${rates[$r,$1]:-0}"; done); }
 spread() {

@@ -18,20 +18,7 @@ does, without starting a program for each visit. The module is enabled on
 installation (a2enmod korvelin); mods-available/korvelin.conf names the
 address it serves.")
 
-set(korvelin_apache_debian "${PROJECT_BINARY_DIR}/debian/apache_module")
-foreach(script postinst prerm postrm)
-  file(COPY "${PROJECT_SOURCE_DIR}/modules/apache/${script}" DESTINATION "${korvelin_apache_debian}"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                     WORLD_READ WORLD_EXECUTE)
-  list(APPEND korvelin_apache_control "${korvelin_apache_debian}/${script}")
-endforeach()
-file(WRITE "${korvelin_apache_debian}/conffiles"
+korvelin_maintainer_scripts(apache_module "${PROJECT_SOURCE_DIR}/modules/apache" postinst prerm postrm)
+file(WRITE "${korvelin_debian}/apache_module/conffiles"
   "${KORVELIN_INSTALL_APACHE_MODSDIR}/korvelin.conf\n${KORVELIN_INSTALL_APACHE_MODSDIR}/korvelin.load\n")
-list(APPEND korvelin_apache_control "${korvelin_apache_debian}/conffiles")
-set(CPACK_DEBIAN_APACHE_MODULE_PACKAGE_CONTROL_EXTRA "${korvelin_apache_control}")
-
-if(KORVELIN_GZIP)
-  install(FILES deploy/debian/copyright "${korvelin_debian}/changelog.gz"
-    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_APACHE_MODULE_PACKAGE_NAME}"
-    COMPONENT apache_module)
-endif()
+list(APPEND CPACK_DEBIAN_APACHE_MODULE_PACKAGE_CONTROL_EXTRA "${korvelin_debian}/apache_module/conffiles")

@@ -26,18 +26,4 @@ korvelin_counter makes a location the counter, and
 /usr/share/korvelin/nginx/korvelin-module.conf serves it at
 /cgi-bin/counter.cgi.")
 
-set(korvelin_nginx_debian "${PROJECT_BINARY_DIR}/debian/nginx_module")
-set(korvelin_nginx_control "")
-foreach(script postinst prerm postrm)
-  file(COPY "${PROJECT_SOURCE_DIR}/modules/nginx/debian/${script}" DESTINATION "${korvelin_nginx_debian}"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                     WORLD_READ WORLD_EXECUTE)
-  list(APPEND korvelin_nginx_control "${korvelin_nginx_debian}/${script}")
-endforeach()
-set(CPACK_DEBIAN_NGINX_MODULE_PACKAGE_CONTROL_EXTRA "${korvelin_nginx_control}")
-
-if(KORVELIN_GZIP)
-  install(FILES deploy/debian/copyright "${korvelin_debian}/changelog.gz"
-    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_NGINX_MODULE_PACKAGE_NAME}"
-    COMPONENT nginx_module)
-endif()
+korvelin_maintainer_scripts(nginx_module "${PROJECT_SOURCE_DIR}/modules/nginx/debian" postinst prerm postrm)

@@ -197,6 +197,38 @@ start_apache() {
   start_server write_apache apache2 -f "$WORK_DIR/apache2.conf" -DFOREGROUND
 }
 
+# write_nginx: a private nginx configuration for PORT (two workers, as the server's
+# user when root) with its pid file, logs and temporary files in the work directory,
+# the lines NGINX_MAIN (an array) at its top, and the file NGINX_INCLUDE inside the
+# server block. Start it with start_nginx, with the prefix NGINX_PREFIX, which relative
+# paths in the configuration start from; its errors, notices included, go to
+# NGINX_ERROR_LOG.
+NGINX_PREFIX=$WORK_DIR/
+NGINX_CONF=$WORK_DIR/conf/nginx.conf
+NGINX_PID_FILE=$WORK_DIR/run/nginx.pid
+NGINX_ERROR_LOG=$WORK_DIR/logs/error.log
+NGINX_MAIN=()
+write_nginx() {
+  local temp
+  mkdir -p "$WORK_DIR/conf" "$WORK_DIR/temp"
+  {
+    printf '%s\n' "${NGINX_MAIN[@]}"
+    [ "$(id -u)" -eq 0 ] && echo "user $SERVER_USER $SERVER_GROUP;"
+    printf '%s\n' "worker_processes 2;" "daemon off;" "pid $NGINX_PID_FILE;" \
+      "error_log $NGINX_ERROR_LOG notice;" "events { worker_connections 64; }" "http {" \
+      "access_log $WORK_DIR/logs/access.log;"
+    for temp in client_body fastcgi proxy uwsgi scgi; do
+      echo "${temp}_temp_path $WORK_DIR/temp/$temp;"
+    done
+    printf '%s\n' "server {" "listen 127.0.0.1:$PORT;" "root $WORK_DIR/htdocs;" \
+      "include $NGINX_INCLUDE;" "}" "}"
+  } >"$NGINX_CONF"
+}
+start_nginx() {
+  need nginx nginx
+  start_server write_nginx nginx -p "$NGINX_PREFIX" -c "$NGINX_CONF" -e "$NGINX_ERROR_LOG"
+}
+
 # start_lighttpd RECIPE: lighttpd on a loopback port with the installed recipe
 # file RECIPE (relative to share/korvelin/) included.
 start_lighttpd() {

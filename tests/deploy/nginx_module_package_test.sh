@@ -50,22 +50,12 @@ check "the enabled module" /usr/share/nginx/modules-available/mod-http-korvelin.
 check "what the enabled snippet loads" "load_module modules/ngx_http_korvelin_module.so;" \
   "$(cat "$ENABLED" 2>&1)"
 
-mkdir -p "$WORK_DIR/temp"
-# write_nginx: the system's nginx with the enabled modules, on PORT, as www-data.
-write_nginx() {
-  {
-    printf '%s\n' "include /etc/nginx/modules-enabled/*.conf;" "user www-data www-data;" \
-      "worker_processes 2;" "daemon off;" "pid $WORK_DIR/run/nginx.pid;" \
-      "error_log $WORK_DIR/logs/error.log;" "events { worker_connections 64; }" "http {" \
-      "access_log $WORK_DIR/logs/access.log;"
-    for temp in client_body fastcgi proxy uwsgi scgi; do
-      echo "${temp}_temp_path $WORK_DIR/temp/$temp;"
-    done
-    printf '%s\n' "server {" "listen 127.0.0.1:$PORT;" "root $WORK_DIR/htdocs;" \
-      "include /usr/share/korvelin/nginx/korvelin-module.conf;" "}" "}"
-  } >"$WORK_DIR/nginx.conf"
-}
-start_server write_nginx nginx -c "$WORK_DIR/nginx.conf" -e "$WORK_DIR/logs/error.log"
+# The system's nginx with the enabled modules, on a loopback port, as www-data; the
+# enabled snippets name the modules from nginx's own prefix.
+NGINX_PREFIX=/usr/share/nginx/
+NGINX_MAIN=("include /etc/nginx/modules-enabled/*.conf;")
+NGINX_INCLUDE=/usr/share/korvelin/nginx/korvelin-module.conf
+start_nginx
 follow_counted_link "$URL/cgi-bin/counter.cgi" package
 check_hits package 1
 stop_servers
@@ -81,9 +71,9 @@ check "the module after removing its package" absent "$([ -e "$MODULE" ] && echo
 check "the module's link after removing its package" "$ENABLED.removed" \
   "$(ls -d /etc/nginx/modules-enabled/*korvelin* 2>&1)"
 PORT=1 write_nginx
-sed -i '/korvelin-module.conf/d' "$WORK_DIR/nginx.conf"
+sed -i '/korvelin-module.conf/d' "$NGINX_CONF"
 check "nginx -t without the module" 0 \
-  "$(nginx -t -q -c "$WORK_DIR/nginx.conf" -e "$WORK_DIR/logs/error.log" >/dev/null 2>&1; echo $?)"
+  "$(nginx -t -q -p "$NGINX_PREFIX" -c "$NGINX_CONF" -e "$NGINX_ERROR_LOG" >/dev/null 2>&1; echo $?)"
 dpkg --purge libnginx-mod-http-korvelin korvelin >>"$WORK_DIR/logs/dpkg.out" 2>&1
 check "the module's links after purging its package" "" \
   "$(ls -d /etc/nginx/modules-enabled/*korvelin* 2>/dev/null)"

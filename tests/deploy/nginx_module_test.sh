@@ -14,17 +14,15 @@ if [ ! -f "$MODULE" ]; then
   [ -n "${KORVELIN_E2E_REQUIRED:-}" ] && exit 1
   exit "$SKIPPED"
 fi
-PID_FILE=$WORK_DIR/run/nginx.pid
-ERROR_LOG=$WORK_DIR/logs/error.log
 
 # reopen_notices: how many times the workers have given their hit logs up on a signal.
-reopen_notices() { grep -c 'korvelin: hit logs given up' "$ERROR_LOG" 2>/dev/null; }
+reopen_notices() { grep -c 'korvelin: hit logs given up' "$NGINX_ERROR_LOG" 2>/dev/null; }
 # signal_reopen: USR1 to the master, as logrotate sends it; waits up to a second for
 # the notices of both workers.
 signal_reopen() {
   local expected tick
   expected=$(($(reopen_notices) + 2))
-  kill -USR1 "$(cat "$PID_FILE")"
+  kill -USR1 "$(cat "$NGINX_PID_FILE")"
   for tick in $(seq 100); do
     [ "$(reopen_notices)" -ge "$expected" ] && return
     sleep 0.01
@@ -35,22 +33,9 @@ signal_reopen() {
 logs_replaced() { signal_reopen; }
 reset_server_data_root
 
-mkdir -p "$WORK_DIR/conf" "$WORK_DIR/temp"
-write_nginx() {
-  {
-    echo "load_module $MODULE;"
-    [ "$(id -u)" -eq 0 ] && echo "user $SERVER_USER $SERVER_GROUP;"
-    printf '%s\n' "worker_processes 2;" "daemon off;" "pid $PID_FILE;" \
-      "error_log $ERROR_LOG notice;" "events { worker_connections 64; }" "http {" \
-      "access_log $WORK_DIR/logs/access.log;"
-    for temp in client_body fastcgi proxy uwsgi scgi; do
-      echo "${temp}_temp_path $WORK_DIR/temp/$temp;"
-    done
-    printf '%s\n' "server {" "listen 127.0.0.1:$PORT;" "root $WORK_DIR/htdocs;" \
-      "include $SHARE/nginx/korvelin-module.conf;" "}" "}"
-  } >"$WORK_DIR/conf/nginx.conf"
-}
-start_server write_nginx nginx -p "$WORK_DIR/" -c "$WORK_DIR/conf/nginx.conf" -e "$ERROR_LOG"
+NGINX_MAIN=("load_module $MODULE;")
+NGINX_INCLUDE=$SHARE/nginx/korvelin-module.conf
+start_nginx
 
 serves_the_counter
 
@@ -64,7 +49,7 @@ mkdir "${DATA_ROOT}counters/unjournaled.log"
 hit unjournaled
 check "status of a hit whose journal cannot be written" 302 "$STATUS"
 check "the journal entry in nginx's error log" 1 \
-  "$(grep -c -F "Can't open file ${DATA_ROOT}counters/unjournaled.log (\"a\")" "$ERROR_LOG")"
+  "$(grep -c -F "Can't open file ${DATA_ROOT}counters/unjournaled.log (\"a\")" "$NGINX_ERROR_LOG")"
 chmod 0770 "${DATA_ROOT}allerror"
 
 # Any method is counted, as nginx passes it to counter.fcgi; a body is read and dropped.
@@ -124,7 +109,7 @@ check_module_load "$URL"
 # directory of the test's own, and, when not root, this user's names.
 mkdir -p "$WORK_DIR/modules-enabled"
 touch "$WORK_DIR/modules-enabled/50-mod-http-korvelin.conf"
-sed -e "s|/run/nginx.pid|$PID_FILE|" -e "s|/etc/nginx/modules-enabled/|$WORK_DIR/modules-enabled/|" \
+sed -e "s|/run/nginx.pid|$NGINX_PID_FILE|" -e "s|/etc/nginx/modules-enabled/|$WORK_DIR/modules-enabled/|" \
   -e "s/ www-data www-data$/ $SERVER_USER $SERVER_GROUP/" "$PREFIX/etc/logrotate.d/korvelin" \
   >"$WORK_DIR/logrotate.conf"
 notices=$(reopen_notices)

@@ -42,23 +42,11 @@ else
 fi
 starter=${SERVER_PIDS[-1]}
 
-mkdir -p "$WORK_DIR/conf" "$WORK_DIR/temp"
+mkdir -p "$WORK_DIR/conf"
 cp /etc/nginx/fastcgi_params "$WORK_DIR/conf/"
 installed nginx/korvelin.conf >"$WORK_DIR/conf/korvelin.conf"
-write_nginx() {
-  {
-    [ "$(id -u)" -eq 0 ] && echo "user $SERVER_USER $SERVER_GROUP;"
-    printf '%s\n' "worker_processes 2;" "daemon off;" "pid $WORK_DIR/run/nginx.pid;" \
-      "error_log $WORK_DIR/logs/error.log;" "events { worker_connections 64; }" "http {" \
-      "access_log $WORK_DIR/logs/access.log;"
-    for temp in client_body fastcgi proxy uwsgi scgi; do
-      echo "${temp}_temp_path $WORK_DIR/temp/$temp;"
-    done
-    printf '%s\n' "server {" "listen 127.0.0.1:$PORT;" "root $WORK_DIR/htdocs;" \
-      "include $WORK_DIR/conf/korvelin.conf;" "}" "}"
-  } >"$WORK_DIR/conf/nginx.conf"
-}
-start_server write_nginx nginx -p "$WORK_DIR/" -c "$WORK_DIR/conf/nginx.conf" -e "$WORK_DIR/logs/error.log"
+NGINX_INCLUDE=$WORK_DIR/conf/korvelin.conf
+start_nginx
 
 serves_the_counter
 
