@@ -71,7 +71,12 @@ TEST(CounterModuleShim, AnswersTheLocationTheCgiAnswerHolds) {
 class KeptLogs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { korvelin_counter_keep_logs_open(); }
-  void SetUp() override { harness::ResetDataRoot(); }
+  // The data root is replaced under the logs kept open by the test before, as logrotate
+  // moves them, and the handler is told so, as the server is.
+  void SetUp() override {
+    harness::ResetDataRoot();
+    korvelin_counter_reopen_logs();
+  }
   static std::string Log() { return Counters() + "kept.log"; }
   static void Hit() { Location("http://t/+kept"); }
 };
