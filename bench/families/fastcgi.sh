@@ -79,7 +79,7 @@ measure() {
   if ! SITE_PROGRAM_ARGS=${program_args[$name]:-} SITE_PROGRAM_WRAPPER=${program_wrapper[$name]:-} \
     site_start "$server" "$site" "$port" "$served" "$data_root" "$extra"; then
     progress "FAILED: $server did not start for $name"
-    cat "$site/logs/error.log" >&2
+    cat "$site/logs/error.log" >&2 2>/dev/null || true
     problems[$key]=$((${problems[$key]:-0} + 1))
     return
   fi
@@ -102,16 +102,13 @@ measure() {
       awk '{ n += $14 + $15 } END { print n + 0 }')
   fi
   site_stop
-  local requests duration errors answered abandoned others lines=0 whole=0 wrong=0
-  requests=$(sed -E 's/.*requests=([0-9]+).*/\1/' <<<"$totals")
-  duration=$(sed -E 's/.*duration_us=([0-9]+).*/\1/' <<<"$totals")
-  errors=$(awk '{ n = 0; for (i = 3; i <= NF; ++i) { split($i, kv, "="); n += kv[2] } print n }' <<<"$totals")
+  local answered abandoned others lines=0 whole=0 wrong=0
+  wrk_totals "$totals"
+  local requests=$WRK_REQUESTS errors=$WRK_ERRORS
   # The server's access log: every request to the measured address (curl's first one
-  # included) was answered with the redirect, or abandoned by wrk as it stopped (nginx
-  # logs those 499); anything else is a failure.
-  read -r answered abandoned others < <(awk -v p="\"GET $path " '
-    index($0, p) { if ($0 ~ /" 302 /) a++; else if ($0 ~ /" 499 /) b++; else c++ }
-    END { print a + 0, b + 0, c + 0 }' "$site/logs/access.log")
+  # included) was answered with the redirect, or abandoned by wrk as it stopped; anything
+  # else is a failure.
+  read -r answered abandoned others < <(access_log_answers "$path" "$site/logs/access.log")
   wrong=$((wrong + others))
   [ "$location" = "302 http://example.com/" ] || wrong=$((wrong + 1))
   [ -s "$site/logs/stderr.log" ] && wrong=$((wrong + 1))
@@ -123,7 +120,7 @@ measure() {
     [ "$lines" -ge "$answered" ] && [ "$lines" -le $((answered + abandoned)) ] || wrong=$((wrong + 1))
   fi
   wrong=$((wrong + errors))
-  rates[$round,$key]=$(awk -v n="$requests" -v us="$duration" 'BEGIN { printf "%.0f", n / (us / 1e6) }')
+  rates[$round,$key]=$WRK_RATE
   cpu[$round,$key]=$(awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" -v n="$answered" \
     'BEGIN { printf "%.1f", (n > 0 ? t / hz * 1e6 / n : 0) }')
   problems[$key]=$((${problems[$key]:-0} + wrong))

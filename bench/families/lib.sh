@@ -113,6 +113,25 @@ same_job() {
   done
 }
 
+# wrk_totals TOTALS: reads the line bench/served.lua prints; sets WRK_REQUESTS, WRK_ERRORS
+# (socket errors and answers other than 2xx and 3xx) and WRK_RATE (requests per second).
+wrk_totals() {
+  local duration
+  WRK_REQUESTS=$(sed -E 's/.*requests=([0-9]+).*/\1/' <<<"$1")
+  duration=$(sed -E 's/.*duration_us=([0-9]+).*/\1/' <<<"$1")
+  WRK_ERRORS=$(awk '{ n = 0; for (i = 3; i <= NF; ++i) { split($i, kv, "="); n += kv[2] } print n }' <<<"$1")
+  WRK_RATE=$(awk -v n="$WRK_REQUESTS" -v us="$duration" 'BEGIN { printf "%.0f", n / (us / 1e6) }')
+}
+
+# access_log_answers PATH ACCESS_LOG: of the GET requests for PATH in a server's access
+# log, how many were answered with the redirect, how many wrk abandoned as it stopped
+# (nginx logs those 499) and how many got anything else, as "ANSWERED ABANDONED OTHERS".
+access_log_answers() {
+  awk -v p="\"GET $1 " '
+    index($0, p) { if ($0 ~ /" 302 /) a++; else if ($0 ~ /" 499 /) b++; else c++ }
+    END { print a + 0, b + 0, c + 0 }' "$2"
+}
+
 # Load of the served rounds: wrk's threads, connections and seconds.
 SERVED_THREADS=2
 SERVED_CONNECTIONS=8
@@ -137,10 +156,9 @@ served_round() {
   # Requests still running when wrk stopped finish and are logged.
   sleep 1
   "$stop"
-  local requests duration errors lines=0 whole=0 answered
-  requests=$(sed -E 's/.*requests=([0-9]+).*/\1/' <<<"$totals")
-  duration=$(sed -E 's/.*duration_us=([0-9]+).*/\1/' <<<"$totals")
-  errors=$(awk '{ n = 0; for (i = 3; i <= NF; ++i) { split($i, kv, "="); n += kv[2] } print n }' <<<"$totals")
+  local lines=0 whole=0 answered
+  wrk_totals "$totals"
+  local requests=$WRK_REQUESTS errors=$WRK_ERRORS
   local pattern whole_line
   pattern=$(sed 's/[.?]/\\&/g' <<<"$BENCH_REFERER")
   whole_line="^${HIT_HEAD:?}A:127\\.0\\.0\\.1 {7}H:\\(null\\) {10}IP:\\(null\\) {10}FROM:$pattern\$"
@@ -151,7 +169,7 @@ served_round() {
   # Every answer the server logged was a redirect, the first one curl's.
   answered=$(($(grep -c '" 302 ' "$access" || true) - 1))
   [ "$(wc -l <"$access")" -eq $((answered + 1)) ] || answered=-1
-  SERVED_RATE=$(awk -v n="$requests" -v us="$duration" 'BEGIN { printf "%.0f", n / (us / 1e6) }')
+  SERVED_RATE=$WRK_RATE
   printf '   %-19s %5s req/s, %6s requests, %s failed, %6s hit lines (%s whole), %6s answered\n' \
     "$label" "$SERVED_RATE" "$requests" "$errors" "$lines" "$whole" "$answered" >&2
   # Each request that the server answered left one whole line. wrk counts the

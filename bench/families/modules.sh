@@ -113,7 +113,7 @@ measure() {
   chown www-data:www-data "${data_root}counters" "${data_root}allerror"
   if ! "start_$server" "$name" "$dir" "$port"; then
     progress "FAILED: $server did not start for $name"
-    tail -n 5 "$dir/logs/"* >&2
+    tail -n 5 "$dir/logs/"* >&2 2>/dev/null || true
     problems[$key]=$((${problems[$key]:-0} + 1))
     return
   fi
@@ -125,15 +125,12 @@ measure() {
   sleep 1  # requests still running when wrk stopped are answered and logged
   site_stop
   stop_apache
-  local requests duration errors lines=0 whole=0 wrong=0 answered abandoned others
-  requests=$(sed -E 's/.*requests=([0-9]+).*/\1/' <<<"$totals")
-  duration=$(sed -E 's/.*duration_us=([0-9]+).*/\1/' <<<"$totals")
-  errors=$(awk '{ n = 0; for (i = 3; i <= NF; ++i) { split($i, kv, "="); n += kv[2] } print n }' <<<"$totals")
-  # Every request to the address in the access log was answered with the redirect,
-  # or abandoned by wrk as it stopped (nginx logs those 499).
-  read -r answered abandoned others < <(awk -v p="\"GET $path " '
-    index($0, p) { if ($0 ~ /" 302 /) a++; else if ($0 ~ /" 499 /) b++; else c++ }
-    END { print a + 0, b + 0, c + 0 }' "$dir/logs/access.log")
+  local lines=0 whole=0 wrong=0 answered abandoned others
+  wrk_totals "$totals"
+  local requests=$WRK_REQUESTS errors=$WRK_ERRORS
+  # Every request to the address in the access log was answered with the redirect, or
+  # abandoned by wrk as it stopped.
+  read -r answered abandoned others < <(access_log_answers "$path" "$dir/logs/access.log")
   wrong=$((wrong + others + errors))
   [ "$location" = "302 http://example.com/" ] || wrong=$((wrong + 1))
   if [ "$name" != redirect ]; then
@@ -144,7 +141,7 @@ measure() {
     wrong=$((wrong + lines - whole))
     [ "$lines" -ge "$answered" ] && [ "$lines" -le $((answered + abandoned)) ] || wrong=$((wrong + 1))
   fi
-  rates[$round,$key]=$(awk -v n="$requests" -v us="$duration" 'BEGIN { printf "%.0f", n / (us / 1e6) }')
+  rates[$round,$key]=$WRK_RATE
   problems[$key]=$((${problems[$key]:-0} + wrong))
   progress "$(printf '   %-20s round %d: %6s req/s, %7s requests, %s failed, %7s answered, %7s hit lines (%s whole)' \
     "$key" "$round" "${rates[$round,$key]}" "$requests" "$errors" "$answered" "$lines" "$whole")"

@@ -13,23 +13,10 @@ need apache2 apache2
 need a2enmod apache2
 need curl curl
 need lintian lintian
-if [ "$(id -u)" -ne 0 ]; then
-  echo "installing a package needs root"
-  [ -n "${KORVELIN_E2E_REQUIRED:-}" ] && exit 1
-  exit "$SKIPPED"
-fi
 MODS=/etc/apache2/mods
 MODULE=/usr/lib/apache2/modules/mod_korvelin.so
-refuse() {
-  echo "FAILED: korvelin is installed here ($1); not touching it"
-  exit 1
-}
-for package in korvelin korvelin-dev libapache2-mod-korvelin; do
-  dpkg-query -W "$package" >/dev/null 2>&1 && refuse "dpkg knows the package $package"
-done
-for path in "$DATA_ROOT" "$MODULE" "$MODS"-{available,enabled}/korvelin.{load,conf}; do
-  [ -e "$path" ] && refuse "$path exists"
-done
+need_root_on_a_clean_machine korvelin korvelin-dev libapache2-mod-korvelin -- \
+  "$DATA_ROOT" "$MODULE" "$MODS"-{available,enabled}/korvelin.{load,conf}
 module_deb=$(ls "$PACKAGES"/libapache2-mod-korvelin_*.deb 2>/dev/null)
 if [ -z "$module_deb" ]; then
   echo "FAILED: no libapache2-mod-korvelin package in $PACKAGES (deploy.package builds it where apache2-dev is installed)"

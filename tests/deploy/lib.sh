@@ -30,6 +30,30 @@ reset_server_data_root() {
   chmod 0770 "${DATA_ROOT}counters" "${DATA_ROOT}allerror"
 }
 
+# need_root_on_a_clean_machine PACKAGE... -- PATH...: the package tests install on this
+# machine. Skipped when not root (failed where KORVELIN_E2E_REQUIRED is set); failed,
+# touching nothing, where dpkg knows one of the packages or one of the paths exists
+# (a dangling link too).
+need_root_on_a_clean_machine() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "installing a package needs root"
+    [ -n "${KORVELIN_E2E_REQUIRED:-}" ] && exit 1
+    exit "$SKIPPED"
+  fi
+  local found=
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    dpkg-query -W "$1" >/dev/null 2>&1 && { found="dpkg knows the package $1"; break; }
+    shift
+  done
+  while [ -z "$found" ] && [ $# -gt 0 ]; do
+    [ "$1" != -- ] && { [ -e "$1" ] || [ -L "$1" ]; } && found="$1 exists"
+    shift
+  done
+  [ -z "$found" ] && return
+  echo "FAILED: korvelin is installed here ($found); not touching it"
+  exit 1
+}
+
 # need_fcgi: skips the test when the build has no counter.fcgi (libfcgi-dev was
 # missing when it was configured), or fails it where KORVELIN_E2E_REQUIRED is set.
 need_fcgi() {

@@ -16,24 +16,10 @@ need nginx nginx
 need curl curl
 need lintian lintian
 need logrotate logrotate
-if [ "$(id -u)" -ne 0 ]; then
-  echo "installing a package needs root"
-  [ -n "${KORVELIN_E2E_REQUIRED:-}" ] && exit 1
-  exit "$SKIPPED"
-fi
 MODULE=/usr/lib/nginx/modules/ngx_http_korvelin_module.so
 ENABLED=/etc/nginx/modules-enabled/50-mod-http-korvelin.conf
-refuse() {
-  echo "FAILED: korvelin is installed here ($1); not touching it"
-  exit 1
-}
-for package in korvelin libnginx-mod-http-korvelin; do
-  dpkg-query -W "$package" >/dev/null 2>&1 && refuse "dpkg knows the package $package"
-done
-for path in "$DATA_ROOT" "$MODULE" "$ENABLED" "$ENABLED.removed" /usr/share/korvelin \
-            /etc/logrotate.d/korvelin; do
-  [ -e "$path" ] || [ -L "$path" ] && refuse "$path exists"
-done
+need_root_on_a_clean_machine korvelin libnginx-mod-http-korvelin -- "$DATA_ROOT" "$MODULE" \
+  "$ENABLED" "$ENABLED.removed" /usr/share/korvelin /etc/logrotate.d/korvelin
 debs=("$PACKAGES"/korvelin_*.deb "$PACKAGES"/libnginx-mod-http-korvelin_*.deb)
 for deb in "${debs[@]}"; do
   [ -f "$deb" ] || { echo "FAILED: no $deb: deploy.package builds it"; exit 1; }

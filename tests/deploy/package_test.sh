@@ -15,25 +15,11 @@ need curl curl
 need lintian lintian
 need dpkg-shlibdeps dpkg-dev
 need logrotate logrotate
-if [ "$(id -u)" -ne 0 ]; then
-  echo "installing a package needs root"
-  [ -n "${KORVELIN_E2E_REQUIRED:-}" ] && exit 1
-  exit "$SKIPPED"
-fi
-refuse() {
-  echo "FAILED: korvelin is installed here ($1); not touching it"
-  exit 1
-}
-for package in korvelin korvelin-dev; do
-  dpkg-query -W "$package" >/dev/null 2>&1 && refuse "dpkg knows the package $package"
-done
 # An operator's copy of the service made from an earlier package, which the
 # installation must name and leave alone.
 old_copy=/etc/systemd/system/korvelin-counter.service
-for path in "$DATA_ROOT" "$COUNTER" /usr/lib/korvelin /usr/share/korvelin /usr/include/korvelin \
-            /etc/logrotate.d/korvelin "$old_copy"; do
-  [ -e "$path" ] && refuse "$path exists"
-done
+need_root_on_a_clean_machine korvelin korvelin-dev -- "$DATA_ROOT" "$COUNTER" /usr/lib/korvelin \
+  /usr/share/korvelin /usr/include/korvelin /etc/logrotate.d/korvelin "$old_copy"
 
 "$SOURCE_DIR/scripts/package" "$WORK_DIR/build" >"$WORK_DIR/logs/package.out" 2>&1
 debs=("$WORK_DIR"/build/korvelin_*.deb "$WORK_DIR"/build/korvelin-dev_*.deb)
