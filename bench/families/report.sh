@@ -5,6 +5,10 @@
 # run with LC_ALL=C, the way to read single-byte Windows-1251 text). First both
 # are checked to give the same figures; then each runs three times, in
 # alternating order, on logs already in the page cache; medians are compared.
+# Then the same lines are spread as a year of weekly rotation leaves them (each
+# counter's log, NAME.log.1 and 50 gzip-compressed generations), and
+# counter-report over them is compared with zcat of the same files piped into
+# the gawk script, after both are checked to give the figures of before.
 #
 # Environment: BENCH_BUILD, the benchmarks' build directory (cmake -S bench);
 # CHECKOUT, the repository; REPORT_BENCH_LINES, the hit lines to generate
@@ -72,25 +76,52 @@ timed() {
   /usr/bin/time -o "$work/time.txt" -f '%e %U %S %M' "$@" >/dev/null
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.txt" >>"$work/$name"
 }
-for round in $(seq "$rounds"); do
-  say "round $round of $rounds"
-  if [ $((round % 2)) -eq 1 ]; then
-    timed report "$report" "$logs"
-    timed gawk env LC_ALL=C gawk -f "$awk_script" "$logs"/*.log
-  else
-    timed gawk env LC_ALL=C gawk -f "$awk_script" "$logs"/*.log
-    timed report "$report" "$logs"
-  fi
-done
+# rounds NAME DIRECTORY BASELINE...: counter-report over DIRECTORY (into
+# $work/NAME) and the baseline command (into $work/NAME-base), in alternating order.
+rounds() {
+  local name=$1 dir=$2 round
+  shift 2
+  for round in $(seq "$rounds"); do
+    say "$name: round $round of $rounds"
+    if [ $((round % 2)) -eq 1 ]; then
+      timed "$name" "$report" "$dir"
+      timed "$name-base" "$@"
+    else
+      timed "$name-base" "$@"
+      timed "$name" "$report" "$dir"
+    fi
+  done
+  say "$name: counter-report: $(tr '\n' ';' <"$work/$name")  baseline: $(tr '\n' ';' <"$work/$name-base")"
+}
 column() { median $(awk -v c="$2" '{ print $c }' "$work/$1"); }
-gawk_wall=$(column gawk 1) report_wall=$(column report 1)
-gawk_cpu=$(column gawk 2) report_cpu=$(column report 2)
-peak_mb=$(awk '$3 > m { m = $3 } END { printf "%.1f", m / 1024 }' "$work/report")
-say "counter-report: $(tr '\n' ';' <"$work/report")  gawk: $(tr '\n' ';' <"$work/gawk")"
+peak() { awk '$3 > m { m = $3 } END { printf "%.1f", m / 1024 }' "$work/$1"; }
 
+rounds plain "$logs" env LC_ALL=C gawk -f "$awk_script" "$logs"/*.log
+base_wall=$(column plain-base 1) report_wall=$(column plain 1)
+base_cpu=$(column plain-base 2) report_cpu=$(column plain 2)
 row "Seconds over $size hit lines in $counters counters: gawk totals and days vs counter-report" \
-  "$gawk_wall" "$report_wall" "$(ratio "$gawk_wall" "$report_wall")" ">= 3"
+  "$base_wall" "$report_wall" "$(ratio "$base_wall" "$report_wall")" ">= 3"
 row "CPU seconds, the same runs: gawk vs counter-report" \
-  "$gawk_cpu" "$report_cpu" "$(ratio "$gawk_cpu" "$report_cpu")" -
-row "Peak memory (MB): counter-report over $size hit lines" "$peak_mb" - - "< 64" "$peak_mb"
+  "$base_cpu" "$report_cpu" "$(ratio "$base_cpu" "$report_cpu")" -
+row "Peak memory (MB): counter-report over $size hit lines" "$(peak plain)" - - "< 64" "$(peak plain)"
+
+# --- The same lines as a year of weekly rotation leaves them: each counter's
+# log and 51 generations, 50 of them compressed. The figures must not change.
+rotated=$work/rotated
+say "spreading each counter's lines over its log and 51 generations (50 gzip-compressed)"
+"$CHECKOUT/bench/report/rotate_logs.sh" "$logs" "$rotated"
+rm -rf "$logs"
+zcat_gawk=("$CHECKOUT/bench/report/zcat_gawk.sh" "$rotated" "$awk_script")
+say "$(du -sh "$rotated" | cut -f1) of logs; checking that both still give the same figures"
+"${zcat_gawk[@]}" | sort | diff - <(sort "$work/gawk.txt") >&2 ||
+  { fail "report benchmark: zcat and gawk count other figures over the generations"; bench_finish; }
+"$report" --csv "$rotated" | awk -F, 'NR > 1 { print $1 " total " $2 }' |
+  diff "$work/report-totals.txt" - >&2 ||
+  { fail "report benchmark: counter-report counts other totals over the generations"; bench_finish; }
+
+rounds rotated "$rotated" "${zcat_gawk[@]}"
+base_wall=$(column rotated-base 1) report_wall=$(column rotated 1)
+row "Seconds over the same lines in 52 generations (50 .gz): zcat into gawk vs counter-report" \
+  "$base_wall" "$report_wall" "$(ratio "$base_wall" "$report_wall")" ">= 2"
+row "Peak memory (MB): counter-report over the 52 generations" "$(peak rotated)" - - "< 64" "$(peak rotated)"
 bench_finish

@@ -1,8 +1,9 @@
 # The baseline of the report benchmark: per counter (the log's file name less
-# .log), the total of hit lines and the hits per day, as gawk does it. Prints
-# "COUNTER total N" and "COUNTER DD.MM.YYYY N" lines, sorted.
+# .log, or the variable counter when the lines come from a pipe), the total of
+# hit lines and the hits per day, as gawk does it. Prints "COUNTER total N" and
+# "COUNTER DD.MM.YYYY N" lines, sorted.
 FNR == 1 {
-  name = FILENAME
+  name = counter != "" ? counter : FILENAME
   sub(/.*\//, "", name)
   sub(/\.log$/, "", name)
 }
