@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Debian packages made by CPack from the install components: korvelin (the
-# programs, the configuration files, the logrotate file) and korvelin-dev (the
-# library for CGI programs). scripts/package configures the build for them:
+# programs, the configuration files, the logrotate file, the report page's
+# service and timer, the settings compiled in) and korvelin-dev (the library for
+# CGI programs). scripts/package configures the build for them:
 # prefix /usr, data root /var/lib/korvelin/. CPack rather than a debian/
 # directory: the packages hold exactly what `cmake --install --component`
 # installs, from one set of install rules, and building them needs no debhelper.
@@ -43,16 +44,18 @@ validators, whole-file I/O, a paired-file store, an error journal and HTML
 error pages, all in Windows-1251. With a CMake package and a pkg-config file.")
 
 # Maintainer scripts, the logrotate file as a configuration file, and the
-# copyright and changelog files every Debian package carries.
+# copyright and changelog files every Debian package carries. The installation
+# creates the report page's user with adduser.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS adduser)
 set(korvelin_debian "${PROJECT_BINARY_DIR}/debian")
-foreach(script postinst postrm)
+foreach(script postinst prerm postrm)
   configure_file("deploy/debian/${script}.in" "${korvelin_debian}/${script}" @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                      WORLD_READ WORLD_EXECUTE)
 endforeach()
 file(WRITE "${korvelin_debian}/conffiles" "${KORVELIN_INSTALL_LOGROTATEDIR}/korvelin\n")
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_CONTROL_EXTRA
-  "${korvelin_debian}/postinst;${korvelin_debian}/postrm;${korvelin_debian}/conffiles")
+  "${korvelin_debian}/postinst;${korvelin_debian}/prerm;${korvelin_debian}/postrm;${korvelin_debian}/conffiles")
 
 # korvelin_maintainer_scripts(<component> <dir> <script>...): the module packages'
 # maintainer scripts, copied from dir as executables into the control files of the
@@ -88,5 +91,15 @@ if(KORVELIN_GZIP)
       COMPONENT ${component})
   endforeach()
 endif()
+
+# The settings compiled into the programs, as the built counter-report names them, so
+# the record and the programs always agree: /usr/share/doc/korvelin/settings.
+add_custom_command(OUTPUT "${korvelin_debian}/settings"
+  COMMAND "${CMAKE_COMMAND}" -DPROGRAM=$<TARGET_FILE:counter_report>
+          -DOUTPUT=${korvelin_debian}/settings -P "${PROJECT_SOURCE_DIR}/cmake/settings_file.cmake"
+  DEPENDS counter_report "${PROJECT_SOURCE_DIR}/cmake/settings_file.cmake" VERBATIM)
+add_custom_target(korvelin_settings_file ALL DEPENDS "${korvelin_debian}/settings")
+install(FILES "${korvelin_debian}/settings" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/korvelin"
+  COMPONENT programs)
 
 include(CPack)

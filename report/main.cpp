@@ -1,10 +1,15 @@
 // counter-report: what the counters' hit logs say, as text, CSV or an HTML page.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "korvelin/support/io.h"
 #include "report/csv_report.h"
 #include "report/days.h"
 #include "report/hit_logs.h"
@@ -26,15 +31,21 @@ bool WriteOut(FILE* out, const std::string& text) {
   return fwrite(text.data(), 1, text.size(), out) == text.size() && fflush(out) == 0;
 }
 
+// The page goes to a temporary file beside it and is renamed into place, so a reader
+// (the web server serving it) sees the old page or the new one, never half of one.
+// Readable by everyone whatever the umask: the web server's user serves it.
 bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(&temp[0]);
+  if (fd < 0) {
     *error = "cannot write " + path + ": " + strerror(errno);
     return false;
   }
-  bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (fclose(file) != 0 || !written) {
+  bool written = fchmod(fd, 0644) == 0 && korvelin::WriteAll(fd, text.data(), text.size());
+  written = close(fd) == 0 && written;
+  if (!written || rename(temp.c_str(), path.c_str()) != 0) {
     *error = "cannot write " + path + ": " + strerror(errno);
+    unlink(temp.c_str());
     return false;
   }
   return true;

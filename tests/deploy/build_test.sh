@@ -37,8 +37,8 @@ programs=lib/cgi-bin/counter.cgi
 [ -e "$BUILD_DIR/counter.fcgi" ] && programs+=" lib/korvelin/counter.fcgi"
 check "files of the programs component" \
   "$(printf '%s\n' bin/counter-report etc/logrotate.d/korvelin \
-     $programs \
-     share/doc/korvelin/changelog.gz share/doc/korvelin/copyright \
+     $programs lib/systemd/system/korvelin-report.service lib/systemd/system/korvelin-report.timer \
+     share/doc/korvelin/changelog.gz share/doc/korvelin/copyright share/doc/korvelin/settings \
      share/korvelin/apache/korvelin-cgi.conf share/korvelin/apache/korvelin-fcgid.conf \
      share/korvelin/lighttpd/20-korvelin-cgi.conf share/korvelin/lighttpd/20-korvelin-fastcgi.conf \
      share/korvelin/nginx/korvelin.conf \
@@ -62,6 +62,8 @@ done
 check "configuration naming the installed program" \
   "ScriptAlias /cgi-bin/counter.cgi $PREFIX/lib/cgi-bin/counter.cgi" \
   "$(grep -o 'ScriptAlias.*' "$PREFIX/share/korvelin/apache/korvelin-cgi.conf")"
+check "the settings recorded beside the programs" "$("$PREFIX/bin/counter-report" --settings)" \
+  "$(cat "$PREFIX/share/doc/korvelin/settings")"
 check "logrotate file naming the data root" \
   "${DATA_ROOT}counters/*.log ${DATA_ROOT}allerror/*.txt {" \
   "$(grep '{' "$PREFIX/etc/logrotate.d/korvelin")"

@@ -63,6 +63,25 @@ need_fcgi() {
   exit "$SKIPPED"
 }
 
+# check_exposure UNIT_FILE: systemd-analyze security must rate the service's sandbox at
+# most 2.0 (0 is fully confined, 10 not at all); the settings it holds against the unit
+# are shown when a check has failed. A systemd-analyze that cannot rate a unit file
+# offline (before systemd 250) leaves the unit unrated, and says so.
+check_exposure() {
+  local name report rating
+  name=$(basename "$1")
+  report=$(systemd-analyze security --offline=true "$1" 2>&1)
+  rating=$(sed -n "s/^→ Overall exposure level for $name: \([0-9.]*\) .*/\1/p" <<<"$report")
+  if [ -z "$rating" ] && grep -q -e "unrecognized option '--offline" <<<"$report"; then
+    echo "$name is not rated: $(systemd-analyze --version | head -n 1) cannot rate a unit file offline"
+    return
+  fi
+  echo "systemd-analyze security rates $name ${rating:-(no rating)}"
+  check "the exposure of $name is at most 2.0" yes \
+    "$(awk -v r="$rating" 'BEGIN { print (r != "" && r <= 2.0) ? "yes" : "no" }')"
+  [ "$FAILURES" -eq 0 ] || grep '✗' <<<"$report"
+}
+
 # installed FILE: prints the installed recipe FILE (relative to share/korvelin/)
 # with its run-time paths moved into the work directory.
 installed() {

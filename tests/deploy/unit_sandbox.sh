@@ -5,9 +5,10 @@
 # own, with the service's view of the files rebuilt by hand, then as its user and
 # group with no capabilities and no new privileges. Imitated: ReadWritePaths=,
 # ProtectSystem=strict (every other mount read-only, /proc/sys and /sys with it),
-# ProtectHome=, PrivateTmp=, PrivateDevices=, PrivateNetwork=, PrivateIPC=,
-# ProtectHostname=, ProtectProc=invisible with ProcSubset=pid, User=, Group=,
-# NoNewPrivileges=, CapabilityBoundingSet= (empty). Not imitated: the system-call and
+# InaccessiblePaths= (directories), ProtectHome=, PrivateTmp=, PrivateDevices=,
+# PrivateNetwork=, PrivateIPC=, ProtectHostname=, ProtectProc=invisible with
+# ProcSubset=pid, User=, Group=, SupplementaryGroups=, UMask=, NoNewPrivileges=,
+# CapabilityBoundingSet= (empty). Not imitated: the system-call and
 # address-family filters (the nginx test compares the calls the program makes with
 # them instead) and the kernel-side switches (MemoryDenyWriteExecute=,
 # LockPersonality=, RestrictRealtime=, RestrictSUIDSGID=, RestrictNamespaces=, ...),
@@ -60,6 +61,11 @@ findmnt -rn -o TARGET | while read -r target; do
   mount -o remount,bind,ro "$target" 2>/dev/null || true
 done
 for path in "${writable[@]}"; do mount -o remount,bind,rw "$path"; done
+# An inaccessible directory: an empty one nobody may enter, mounted over it.
+for path in $(setting InaccessiblePaths); do
+  path=${path#-}
+  if [ -d "$path" ]; then mount -t tmpfs -o ro,mode=000,nosuid,nodev,noexec tmpfs "$path"; fi
+done
 
 if [ "$(setting PrivateTmp)" = yes ]; then
   for dir in /tmp /var/tmp; do
@@ -89,9 +95,14 @@ if [ "$(setting ProtectProc)" = invisible ]; then
   mount -t proc -o "$options,nosuid,nodev,noexec" proc /proc
 fi
 
-privileges=(--reuid="$(setting User)" --regid="$(setting Group)" --init-groups)
+# The user's own groups, and SupplementaryGroups= besides.
+user=$(setting User)
+extra=$(setting SupplementaryGroups)
+groups=$(id -Gn "$user" | tr ' ' ,)${extra:+,${extra// /,}}
+privileges=(--reuid="$user" --regid="$(setting Group)" --groups="$groups")
 [ "$(setting NoNewPrivileges)" = yes ] && privileges+=(--no-new-privs)
 if grep -q '^CapabilityBoundingSet=$' <<<"$unit_text"; then
   privileges+=(--bounding-set=-all --inh-caps=-all)
 fi
+[ -z "$(setting UMask)" ] || umask "$(setting UMask)"
 exec setpriv "${privileges[@]}" -- "$@"
