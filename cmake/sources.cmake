@@ -30,10 +30,12 @@ set(KORVELIN_LIBRARY_SOURCES
 # each of which fills the request record in its own way; the fuzz build and the tests fill
 # it directly).
 set(KORVELIN_COUNTER_SOURCES
+  counter/address_prefix.cpp
   counter/counter.cpp
   counter/guards.cpp
   counter/hit_log.cpp
   counter/hit_log_files.cpp
+  counter/kept_values.cpp
 )
 # The same handling for a server module, in C (the fuzz build calls it too).
 set(KORVELIN_MODULE_SHIM_SOURCES counter/module_shim.cpp)
@@ -41,6 +43,7 @@ set(KORVELIN_MODULE_SHIM_SOURCES counter/module_shim.cpp)
 # (the fuzz build reads lines with it directly).
 set(KORVELIN_REPORT_SOURCES
   report/address_set.cpp
+  report/anonymize.cpp
   report/bar_chart.cpp
   report/csv_report.cpp
   report/days.cpp

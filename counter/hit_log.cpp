@@ -10,6 +10,7 @@
 #include "counter/guards.h"
 #include "counter/hit_line_writer.h"
 #include "counter/hit_log_files.h"
+#include "counter/kept_values.h"
 #include "korvelin/base/strings.h"
 #include "korvelin/support/clock.h"
 #include "korvelin/support/data_root.h"
@@ -101,7 +102,9 @@ bool AppendHitLine(const HitLogFile& log, const HitLineText& line) {
 }
 }  // namespace
 
-void LogHit(const char* name, std::size_t name_length, const CounterRequest& request) {
+void LogHit(const char* name, std::size_t name_length, const CounterRequest& full_request) {
+  KeptValues kept(full_request);
+  const CounterRequest& request = kept.request();
   korvelin::JournalContext journal = JournalContextOf(request);
   int cut = name_length < kCounterNameMax ? static_cast<int>(name_length) : kCounterNameMax;
   // A slash would lead the path out of the counters directory.

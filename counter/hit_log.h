@@ -7,7 +7,8 @@
 #include "counter/request.h"
 
 // Appends the request's hit line to the log of the counter name (name_length bytes,
-// of which the first 50 name the file); a hit that cannot be logged is journaled.
+// of which the first 50 name the file); a hit that cannot be logged is journaled. Both
+// carry the client values the build keeps (kept_values.h).
 void LogHit(const char* name, std::size_t name_length, const CounterRequest& request);
 
 #endif

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "korvelin/support/io.h"
+#include "report/anonymize.h"
 #include "report/line_reader.h"
 
 namespace {
@@ -80,6 +81,8 @@ bool ReadLog(const LogFile& log, const ReadScope& scope, HitSink* sink, ReadSumm
   std::string_view line;
   LineReader::Kind kind;
   Hit hit;
+  std::optional<HitAnonymizer> anonymizer;
+  if (scope.prefix) anonymizer.emplace(*scope.prefix);
   bool begun = false;
   uint64_t malformed = 0;
   while (reader.Next(&line, &kind)) {
@@ -91,6 +94,7 @@ bool ReadLog(const LogFile& log, const ReadScope& scope, HitSink* sink, ReadSumm
       sink->BeginLog(log.counter);
       begun = true;
     }
+    if (anonymizer) anonymizer->Apply(&hit);
     if (hit.day >= scope.since_day && hit.day <= scope.until_day) sink->Add(hit);
   }
   close(fd);

@@ -4,9 +4,11 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "counter/address_prefix.h"
 #include "report/tally.h"
 
 // Which hits are read.
@@ -15,6 +17,7 @@ struct ReadScope {
   int until_day = INT_MAX;
   bool one_counter = false;  // only the log of counter
   std::string counter;
+  std::optional<AddressPrefix> prefix;  // addresses shortened to it (report/anonymize.h)
 };
 
 // What was read, and what was skipped as not being hits. Skipped lines are

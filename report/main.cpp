@@ -59,6 +59,7 @@ ReadScope ScopeOf(const Options& options) {
     scope.one_counter = true;
     scope.counter = *options.counter;
   }
+  scope.prefix = options.anonymize;
   return scope;
 }
 

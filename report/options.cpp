@@ -20,7 +20,13 @@ const char kUsage[] =
     "                   zone), client, host, forwarded-for, referer\n"
     "  --html FILE      a page with a summary table and a chart of hits per day\n"
     "                   for each counter (Windows-1251, nothing loaded from elsewhere)\n"
-    "  --settings       print the compiled data root, home page and guards\n"
+    "  --anonymize V4/V6\n"
+    "                   read each address as its first V4 (IPv4) or V6 (IPv6) bits,\n"
+    "                   e.g. 24/48, and no host names, as a counter built with that\n"
+    "                   address prefix logs them; a value that is not an address is\n"
+    "                   read as absent\n"
+    "  --settings       print the compiled data root, home page, guards and\n"
+    "                   address prefix\n"
     "  --help           print this text\n"
     "\n"
     "Lines that are not hits (torn, blank, noise, another layout) are counted and\n"
@@ -32,7 +38,7 @@ namespace {
 // What an option starts with; alone, it ends the options.
 constexpr std::string_view kOptionMark = "--";
 
-enum class Takes { kNothing, kText, kDate };
+enum class Takes { kNothing, kText, kDate, kPrefix };
 
 struct KnownOption {
   std::string_view name;
@@ -42,11 +48,12 @@ struct KnownOption {
 constexpr KnownOption kOptions[] = {
     {"--counter", Takes::kText}, {"--since", Takes::kDate},  {"--until", Takes::kDate},
     {"--today", Takes::kDate},   {"--csv", Takes::kNothing}, {"--hits", Takes::kNothing},
-    {"--html", Takes::kText},    {"--settings", Takes::kNothing},
-    {"--help", Takes::kNothing},
+    {"--html", Takes::kText},    {"--anonymize", Takes::kPrefix},
+    {"--settings", Takes::kNothing}, {"--help", Takes::kNothing},
 };
 
-void Apply(std::string_view name, const std::string& value, const date& day, Options* options) {
+void Apply(std::string_view name, const std::string& value, const date& day,
+           const AddressPrefix& prefix, Options* options) {
   if (name == "--counter") options->counter = value;
   if (name == "--since") options->since = day;
   if (name == "--until") options->until = day;
@@ -54,6 +61,7 @@ void Apply(std::string_view name, const std::string& value, const date& day, Opt
   if (name == "--csv") options->csv = true;
   if (name == "--hits") options->hits = true;
   if (name == "--html") options->html_file = value;
+  if (name == "--anonymize") options->anonymize = prefix;
   if (name == "--settings") options->settings = true;
   if (name == "--help") options->help = true;
 }
@@ -103,7 +111,13 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
       *error = std::string(name) + " needs a date as YYYY-MM-DD, not '" + value + "'";
       return false;
     }
-    Apply(name, value, day, options);
+    AddressPrefix prefix{};
+    if (known->takes == Takes::kPrefix && !ParseAddressPrefix(value, &prefix)) {
+      *error = std::string(name) + " needs prefix lengths as V4/V6, IPv4 0 to 32 and IPv6 0 to 128 "
+               "(such as 24/48), not '" + value + "'";
+      return false;
+    }
+    Apply(name, value, day, prefix, options);
   }
   if (options->hits && !options->csv) {
     *error = "--hits goes with --csv";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "counter/address_prefix.h"
 #include "korvelin/support/clock.h"
 
 struct Options {
@@ -15,6 +16,7 @@ struct Options {
   bool csv = false;
   bool hits = false;  // --csv --hits: one row per hit
   std::optional<std::string> html_file;
+  std::optional<AddressPrefix> anonymize;  // --anonymize V4/V6
   bool settings = false;
   bool help = false;
 };

@@ -21,6 +21,12 @@ constexpr const char* kKnownCounters = KORVELIN_KNOWN_COUNTERS;
 #else
 constexpr const char* kKnownCounters = nullptr;
 #endif
+// What the counter keeps of addresses.
+#ifdef KORVELIN_ADDRESS_PREFIX
+constexpr const char* kAddressPrefix = KORVELIN_ADDRESS_PREFIX;
+#else
+constexpr const char* kAddressPrefix = nullptr;
+#endif
 
 // Values start in one column: a gap after the longest name.
 constexpr std::size_t kNameGap = 4;
@@ -38,7 +44,7 @@ std::string SettingsText() {
   const Setting settings[] = {
       {"data root", korvelin::DataRoot()}, {"hit logs", counters.c_str()},
       {"home page", KORVELIN_HOME_URL},    {"redirect hosts", kRedirectHosts},
-      {"known counters", kKnownCounters},
+      {"known counters", kKnownCounters}, {"address prefix", kAddressPrefix},
   };
   std::size_t column = 0;
   for (const Setting& setting : settings) column = std::max(column, setting.name.size() + kNameGap);

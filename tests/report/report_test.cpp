@@ -343,6 +343,52 @@ TEST(ReportTest, DistinctClientsCountEachAddressOnce) {
   EXPECT_NE(result.out.find(",3004,(none),6010,"), std::string::npos) << result.out;
 }
 
+// --anonymize reads each address as its prefix before it is shown or counted: clients of
+// one /24 or one /48 are one client, a client that is no address is none, and host names
+// and forwarded-for lists go as the counter built with the prefix would log them.
+TEST(ReportTest, AnonymizeShortensAddressesBeforeTheyAreShownOrCounted) {
+  std::string dir = harness::ScratchDir("report_anonymize");
+  std::string log;
+  auto add = [&log](const char* client, const char* host, const char* forwarded) {
+    char line[300];
+    snprintf(line, sizeof line,
+             "Date: 01.03.2026 Time: 10:00:00 A:%-15s H:%-15s IP:%-15s FROM:(null)\n", client,
+             host, forwarded);
+    log += line;
+  };
+  add("203.0.113.7", "a.client.example", "198.51.100.23, 10.0.0.1");
+  add("203.0.113.99", "(null)", "(null)");
+  add("2001:db8:85a3:1::1", "(null)", "unknown, 10.0.0.1");
+  add("2001:db8:85a3:2::2", "(null)", "2001:db8:1:2::3");
+  add("198.51.100.1", "(null)", "(null)");
+  add("unknown", "b.client.example", "(null)");
+  harness::WriteFile(dir + "/news.log", log);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string distinct_clients;
+  } figures[] = {{{}, ",6,(none),6,"}, {{"--anonymize", "24/48"}, ",3,(none),6,"},
+                 {{"--anonymize=0/0"}, ",2,(none),6,"}};
+  for (const auto& f : figures) {
+    std::vector<std::string> args = f.args;
+    args.insert(args.end(), {"--csv", "--today", "2026-03-01", dir});
+    harness::ProcessResult result = Report(args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.out.find(f.distinct_clients), std::string::npos) << result.out;
+  }
+
+  harness::ProcessResult hits = Report({"--csv", "--hits", "--anonymize", "24/48", dir});
+  EXPECT_EQ(hits.exit_status, 0);
+  EXPECT_EQ(hits.out,
+            "counter,local_time,client,host,forwarded_for,referer\r\n"
+            "news,2026-03-01T10:00:00,203.0.113.0,,\"198.51.100.0, 10.0.0.0\",\r\n"
+            "news,2026-03-01T10:00:00,203.0.113.0,,,\r\n"
+            "news,2026-03-01T10:00:00,2001:db8:85a3::,,,\r\n"
+            "news,2026-03-01T10:00:00,2001:db8:85a3::,,2001:db8:1::,\r\n"
+            "news,2026-03-01T10:00:00,198.51.100.0,,,\r\n"
+            "news,2026-03-01T10:00:00,,,,\r\n");
+}
+
 TEST(ReportTest, ReadsTheCompiledDataRootByDefaultAndShowsTheSettings) {
   harness::ResetDataRoot();
   harness::WriteFile(harness::DataRoot() + "counters/news.log",
@@ -360,6 +406,7 @@ TEST(ReportTest, ReadsTheCompiledDataRootByDefaultAndShowsTheSettings) {
   EXPECT_NE(settings.out.find("home page         " KORVELIN_TEST_HOME "\n"), std::string::npos);
   EXPECT_NE(settings.out.find("redirect hosts    "), std::string::npos);
   EXPECT_NE(settings.out.find("known counters    "), std::string::npos);
+  EXPECT_NE(settings.out.find("address prefix    off\n"), std::string::npos);
 }
 
 TEST(ReportTest, FailuresNameWhatFailedAndExitNonZero) {
@@ -379,6 +426,8 @@ TEST(ReportTest, FailuresNameWhatFailedAndExitNonZero) {
       {{"--since", "2026-02-30", kServer1}, 2, "--since needs a date as YYYY-MM-DD"},
       {{"--since", "2026-03-02", "--until", "2026-03-01", kServer1}, 2, "--since is after --until"},
       {{"--colour", kServer1}, 2, "unknown option --colour"},
+      {{"--anonymize", "24", kServer1}, 2, "--anonymize needs prefix lengths as V4/V6"},
+      {{"--anonymize=24/129", kServer1}, 2, "--anonymize needs prefix lengths as V4/V6"},
   };
   for (const Case& c : cases) {
     harness::ProcessResult result = Report(c.args);
