@@ -15,9 +15,9 @@ endforeach()
 set(KORVELIN_BIN_DIR "${CMAKE_INSTALL_FULL_BINDIR}")
 
 set(korvelin_recipes
-  apache/korvelin-cgi.conf apache/korvelin-fcgid.conf
-  nginx/korvelin.conf
-  lighttpd/20-korvelin-cgi.conf lighttpd/20-korvelin-fastcgi.conf
+  apache/korvelin-cgi.conf apache/korvelin-fcgid.conf apache/korvelin-report.conf
+  nginx/korvelin.conf nginx/korvelin-report.conf
+  lighttpd/20-korvelin-cgi.conf lighttpd/20-korvelin-fastcgi.conf lighttpd/05-korvelin-report.conf
   systemd/korvelin-counter.socket systemd/korvelin-counter.service)
 foreach(recipe IN LISTS korvelin_recipes)
   configure_file("${PROJECT_SOURCE_DIR}/deploy/${recipe}" "${PROJECT_BINARY_DIR}/deploy/${recipe}" @ONLY)

@@ -40,8 +40,10 @@ check "files of the programs component" \
      $programs lib/systemd/system/korvelin-report.service lib/systemd/system/korvelin-report.timer \
      share/doc/korvelin/changelog.gz share/doc/korvelin/copyright share/doc/korvelin/settings \
      share/korvelin/apache/korvelin-cgi.conf share/korvelin/apache/korvelin-fcgid.conf \
+     share/korvelin/apache/korvelin-report.conf \
      share/korvelin/lighttpd/20-korvelin-cgi.conf share/korvelin/lighttpd/20-korvelin-fastcgi.conf \
-     share/korvelin/nginx/korvelin.conf \
+     share/korvelin/lighttpd/05-korvelin-report.conf \
+     share/korvelin/nginx/korvelin.conf share/korvelin/nginx/korvelin-report.conf \
      share/korvelin/systemd/korvelin-counter.service share/korvelin/systemd/korvelin-counter.socket | sort)" \
   "$(cd "$PREFIX" && find . -type f | sed 's|^\./||' | sort)"
 # The build type keeps debugging information; the installed programs have none.

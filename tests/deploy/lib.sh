@@ -83,9 +83,10 @@ check_exposure() {
 }
 
 # installed FILE: prints the installed recipe FILE (relative to share/korvelin/)
-# with its run-time paths moved into the work directory.
+# with its run-time paths and the stats page's password file moved into the work directory.
 installed() {
-  sed -e "s|/run/korvelin/|$WORK_DIR/run/|g" -e "s|/run/lighttpd/|$WORK_DIR/run/|g" "$SHARE/$1"
+  sed -e "s|/run/korvelin/|$WORK_DIR/run/|g" -e "s|/run/lighttpd/|$WORK_DIR/run/|g" \
+    -e "s|/etc/korvelin/|$WORK_DIR/etc/|g" "$SHARE/$1"
 }
 
 SERVER_PIDS=()
@@ -272,11 +273,14 @@ start_nginx() {
   start_server write_nginx nginx -p "$NGINX_PREFIX" -c "$NGINX_CONF" -e "$NGINX_ERROR_LOG"
 }
 
-# start_lighttpd RECIPE: lighttpd on a loopback port with the installed recipe
-# file RECIPE (relative to share/korvelin/) included.
+# start_lighttpd RECIPE...: lighttpd on a loopback port with the installed recipe
+# files RECIPE (relative to share/korvelin/) included in that order, then the lines
+# LIGHTTPD_SETTINGS (an array).
+LIGHTTPD_SETTINGS=()
 start_lighttpd() {
   need lighttpd lighttpd
-  installed "$1" >"$WORK_DIR/recipe.conf"
+  local recipe
+  for recipe in "$@"; do installed "$recipe"; done >"$WORK_DIR/recipe.conf"
   start_server write_lighttpd lighttpd -D -f "$WORK_DIR/lighttpd.conf"
 }
 write_lighttpd() {
@@ -286,5 +290,6 @@ write_lighttpd() {
     [ "$(id -u)" -eq 0 ] &&
       printf '%s\n' "server.username = \"$SERVER_USER\"" "server.groupname = \"$SERVER_GROUP\""
     echo "include \"$WORK_DIR/recipe.conf\""
+    printf '%s\n' "${LIGHTTPD_SETTINGS[@]}"
   } >"$WORK_DIR/lighttpd.conf"
 }

@@ -4,8 +4,10 @@
 # on standard input as systemd does; the service's own command line then runs,
 # as root, inside the service's sandbox rebuilt by hand (unit_sandbox.sh: this
 # machine's init is not systemd) and under strace, whose record of the calls it
-# made is held against the unit's system-call and address-family filters.
+# made is held against the unit's system-call and address-family filters. The
+# installed korvelin-report.conf serves the stats page in the same server.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/report_page_lib.sh"
 need curl curl
 need nginx nginx
 need spawn-fcgi spawn-fcgi
@@ -45,10 +47,17 @@ starter=${SERVER_PIDS[-1]}
 mkdir -p "$WORK_DIR/conf"
 cp /etc/nginx/fastcgi_params "$WORK_DIR/conf/"
 installed nginx/korvelin.conf >"$WORK_DIR/conf/korvelin.conf"
-NGINX_INCLUDE=$WORK_DIR/conf/korvelin.conf
+installed nginx/korvelin-report.conf >"$WORK_DIR/conf/korvelin-report.conf"
+make_report_passwords
+# The stats page's file beside the counter's, in a server that lists every directory
+# and has a regular-expression location of its own.
+printf '%s\n' "autoindex on;" 'location ~ \.html$ { }' "include $WORK_DIR/conf/korvelin.conf;" \
+  "include $WORK_DIR/conf/korvelin-report.conf;" >"$WORK_DIR/conf/server.conf"
+NGINX_INCLUDE=$WORK_DIR/conf/server.conf
 start_nginx
 
 serves_the_counter
+serves_the_report_page
 
 # The service's processes: its supervisor, which serves nothing itself, and the
 # workers it keeps, one per core by default. Every command from spawn-fcgi on
