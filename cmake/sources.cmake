@@ -45,14 +45,19 @@ set(KORVELIN_REPORT_SOURCES
   report/address_set.cpp
   report/anonymize.cpp
   report/bar_chart.cpp
+  report/byte_source.cpp
   report/csv_report.cpp
   report/days.cpp
   report/escape.cpp
   report/figures.cpp
+  report/gzip_bytes.cpp
   report/hit_line.cpp
   report/hit_logs.cpp
+  report/hit_stream.cpp
   report/html_report.cpp
   report/line_reader.cpp
+  report/log_files.cpp
+  report/log_names.cpp
   report/options.cpp
   report/report_input.cpp
   report/settings.cpp

@@ -1,111 +1,100 @@
 #include "report/hit_logs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
+#include <memory>
+#include <optional>
 #include <thread>
 
-#include "korvelin/support/io.h"
 #include "report/anonymize.h"
-#include "report/line_reader.h"
+#include "report/hit_stream.h"
+#include "report/log_files.h"
 
 namespace {
-constexpr std::string_view kLogExtension = ".log";
-
-struct LogFile {
-  std::string counter;
-  std::string path;
-};
-
-std::string Failure(const char* what, const std::string& path, int error_number) {
-  return std::string(what) + " " + path + ": " + strerror(error_number);
+// The line goes onto the terminal and into the page as it is, so the paths it
+// names (which hold counter names) carry neither control bytes nor markup.
+void AppendPaths(std::string* line, const char* what, std::vector<std::string> paths) {
+  if (paths.empty()) return;
+  std::sort(paths.begin(), paths.end());
+  *line += line->empty() ? "" : "; ";
+  *line += what;
+  const char* separator = "";
+  for (const std::string& path : paths) {
+    *line += separator;
+    for (char c : path) {
+      bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+      *line += control || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ? '?' : c;
+    }
+    separator = ", ";
+  }
 }
 
-bool ListLogs(const std::string& directory, const ReadScope& scope, std::vector<LogFile>* logs,
-              std::string* error) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) {
-    *error = Failure("cannot read the counters directory", directory, errno);
-    return false;
-  }
-  std::string prefix = directory;
-  if (prefix.empty() || prefix.back() != '/') prefix += '/';
-  errno = 0;
-  while (const dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.size() <= kLogExtension.size() || !name.ends_with(kLogExtension)) continue;
-    std::string counter(name.substr(0, name.size() - kLogExtension.size()));
-    if (scope.one_counter && counter != scope.counter) continue;
-    logs->push_back({std::move(counter), prefix + entry->d_name});
-  }
-  int read_error = errno;
-  closedir(dir);
-  if (read_error != 0) {
-    *error = Failure("cannot read the counters directory", directory, read_error);
-    return false;
-  }
-  return true;
+bool Earlier(const Hit& a, const Hit& b) {
+  return a.day != b.day ? a.day < b.day : a.second < b.second;
 }
 
-// Reads one log; false on a read error. A log that is not a regular file (a
-// directory, a pipe that would wait for a writer, a dangling link) is skipped.
-// A regular file is read no further than its size at the open: a link to a
-// file under /proc or /sys (size 0, yet endless bytes) is an empty log, and
-// what the counter appends meanwhile is for the next report.
-bool ReadLog(const LogFile& log, const ReadScope& scope, HitSink* sink, ReadSummary* summary,
-             std::string* error) {
-  int fd = korvelin::OpenWithoutWaiting(log.path.c_str(), O_RDONLY);
-  struct stat st;
-  if (fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENXIO)) {
-    ++summary->not_files;
-    return true;
+// Reads the files [begin, end) of one counter into sink: each directory's
+// generations are one stream, and the hit handed on next is always the
+// earliest at the head of a stream (the first directory's on a tie). Memory
+// is one reader per directory, whatever the number of generations.
+bool ReadCounter(const LogFile* begin, const LogFile* end, const ReadScope& scope, HitSink* sink,
+                 ReadSummary* summary, std::string* error) {
+  std::vector<std::unique_ptr<HitStream>> streams;
+  for (const LogFile* chain = begin; chain != end;) {
+    const LogFile* chain_end = std::find_if(
+        chain, end, [chain](const LogFile& file) { return file.directory != chain->directory; });
+    streams.push_back(std::make_unique<HitStream>(chain, chain_end, summary));
+    chain = chain_end;
   }
-  if (fd < 0) {
-    *error = Failure("cannot read the hit log", log.path, errno);
-    return false;
+  std::vector<Hit> heads(streams.size());
+  std::vector<std::size_t> live;  // the streams not yet ended, in directory order
+  auto failed = [&streams, error](std::size_t i) {
+    if (streams[i]->failed()) *error = streams[i]->error();
+    return streams[i]->failed();
+  };
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    if (streams[i]->Next(&heads[i]))
+      live.push_back(i);
+    else if (failed(i))
+      return false;
   }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    ++summary->not_files;
-    return true;
-  }
-  ++summary->logs;
-  HitParser parser;
-  LineReader reader(fd, static_cast<uint64_t>(st.st_size));
-  std::string_view line;
-  LineReader::Kind kind;
-  Hit hit;
   std::optional<HitAnonymizer> anonymizer;
   if (scope.prefix) anonymizer.emplace(*scope.prefix);
   bool begun = false;
-  uint64_t malformed = 0;
-  while (reader.Next(&line, &kind)) {
-    if (kind != LineReader::Kind::kComplete || !parser.Parse(line, &hit)) {
-      ++malformed;
-      continue;
-    }
+  while (!live.empty()) {
+    std::size_t pick = 0;
+    for (std::size_t k = 1; k < live.size(); ++k)
+      if (Earlier(heads[live[k]], heads[live[pick]])) pick = k;
+    std::size_t i = live[pick];
     if (!begun) {
-      sink->BeginLog(log.counter);
+      sink->BeginLog(begin->name.counter);
       begun = true;
     }
-    if (anonymizer) anonymizer->Apply(&hit);
-    if (hit.day >= scope.since_day && hit.day <= scope.until_day) sink->Add(hit);
+    if (anonymizer) anonymizer->Apply(&heads[i]);
+    if (heads[i].day >= scope.since_day && heads[i].day <= scope.until_day) sink->Add(heads[i]);
+    if (streams[i]->Next(&heads[i])) continue;
+    if (failed(i)) return false;
+    live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
   }
-  close(fd);
-  if (reader.error() != 0) {
-    *error = Failure("cannot read the hit log", log.path, reader.error());
-    return false;
-  }
-  summary->malformed_lines += malformed;
-  if (malformed > 0) ++summary->damaged_logs;
   return true;
 }
+
+// Where each counter's files start in the list, and one past the last.
+std::vector<std::size_t> CounterStarts(const std::vector<LogFile>& files) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (i == 0 || files[i].name.counter != files[i - 1].name.counter) starts.push_back(i);
+  starts.push_back(files.size());
+  return starts;
+}
+
+// One thread's share: it takes the next counter not yet taken until none is left.
+struct Worker {
+  Tally tally;
+  ReadSummary summary;
+  std::string error;
+  bool failed = false;
+};
 }  // namespace
 
 std::string ReadSummary::SkippedLine() const {
@@ -120,6 +109,8 @@ std::string ReadSummary::SkippedLine() const {
     line += std::to_string(not_files) + " .log entr" + (not_files == 1 ? "y" : "ies") +
             " that " + (not_files == 1 ? "is" : "are") + " not a regular file";
   }
+  AppendPaths(&line, "damaged, read up to the damage: ", cut_short);
+  AppendPaths(&line, "being compressed, left for the uncompressed copy: ", halfway);
   return line;
 }
 
@@ -128,57 +119,35 @@ ReadSummary& ReadSummary::operator+=(const ReadSummary& other) {
   malformed_lines += other.malformed_lines;
   damaged_logs += other.damaged_logs;
   not_files += other.not_files;
+  cut_short.insert(cut_short.end(), other.cut_short.begin(), other.cut_short.end());
+  halfway.insert(halfway.end(), other.halfway.begin(), other.halfway.end());
   return *this;
 }
 
-namespace {
-// The logs of every directory in order of counter name; the logs of one
-// counter from several directories come one after another.
-bool ListAllLogs(const std::vector<std::string>& directories, const ReadScope& scope,
-                 std::vector<LogFile>* logs, std::string* error) {
-  for (const std::string& directory : directories) {
-    if (!ListLogs(directory, scope, logs, error)) return false;
-  }
-  std::stable_sort(logs->begin(), logs->end(),
-                   [](const LogFile& a, const LogFile& b) { return a.counter < b.counter; });
-  return true;
-}
-
-// One thread's share: it takes the next counter not yet taken until none is left.
-struct Worker {
-  Tally tally;
-  ReadSummary summary;
-  std::string error;
-  bool failed = false;
-};
-}  // namespace
-
 bool ReadHitLogs(const std::vector<std::string>& directories, const ReadScope& scope,
                  HitSink* sink, ReadSummary* summary, std::string* error) {
-  std::vector<LogFile> logs;
-  if (!ListAllLogs(directories, scope, &logs, error)) return false;
-  for (const LogFile& log : logs) {
-    if (!ReadLog(log, scope, sink, summary, error)) return false;
+  std::vector<LogFile> files;
+  if (!ListLogFiles(directories, scope, &files, &summary->halfway, error)) return false;
+  std::vector<std::size_t> starts = CounterStarts(files);
+  for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
+    if (!ReadCounter(files.data() + starts[c], files.data() + starts[c + 1], scope, sink, summary, error))
+      return false;
   }
   return true;
 }
 
 bool TallyHitLogs(const std::vector<std::string>& directories, const ReadScope& scope,
                   unsigned workers, Tally* tally, ReadSummary* summary, std::string* error) {
-  std::vector<LogFile> logs;
-  if (!ListAllLogs(directories, scope, &logs, error)) return false;
-  // Where each counter's logs start in the list.
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < logs.size(); ++i)
-    if (i == 0 || logs[i].counter != logs[i - 1].counter) starts.push_back(i);
-  starts.push_back(logs.size());
+  std::vector<LogFile> files;
+  if (!ListLogFiles(directories, scope, &files, &summary->halfway, error)) return false;
+  std::vector<std::size_t> starts = CounterStarts(files);
 
   std::atomic<std::size_t> next_counter{0};
   std::atomic<bool> stop{false};
   auto work = [&](Worker* worker) {
     for (std::size_t c; !stop && (c = next_counter++) + 1 < starts.size();) {
-      for (std::size_t i = starts[c]; i < starts[c + 1] && !worker->failed; ++i)
-        worker->failed = !ReadLog(logs[i], scope, &worker->tally, &worker->summary, &worker->error);
+      worker->failed = !ReadCounter(files.data() + starts[c], files.data() + starts[c + 1], scope,
+                                    &worker->tally, &worker->summary, &worker->error);
       if (worker->failed) stop = true;
     }
   };

@@ -15,7 +15,7 @@
 struct ReadScope {
   int since_day = INT_MIN;  // day numbers, both included
   int until_day = INT_MAX;
-  bool one_counter = false;  // only the log of counter
+  bool one_counter = false;  // only the logs of counter
   std::string counter;
   std::optional<AddressPrefix> prefix;  // addresses shortened to it (report/anonymize.h)
 };
@@ -23,19 +23,25 @@ struct ReadScope {
 // What was read, and what was skipped as not being hits. Skipped lines are
 // counted, never shown: they may hold anything.
 struct ReadSummary {
-  uint64_t logs = 0;             // hit logs read
+  uint64_t logs = 0;             // hit log files read, rotated generations included
   uint64_t malformed_lines = 0;  // blank, torn, overlong, noise, forged
   uint64_t damaged_logs = 0;     // logs holding at least one of them
   uint64_t not_files = 0;        // *.log entries that are not regular files
+  std::vector<std::string> cut_short;  // compressed logs read only up to their damage
+  std::vector<std::string> halfway;    // compressed copies of logs read uncompressed
 
-  // One line telling what was skipped; empty when nothing was.
+  // One line telling what was skipped, naming the compressed logs that were
+  // damaged or left out; empty when nothing was.
   std::string SkippedLine() const;
   ReadSummary& operator+=(const ReadSummary& other);
 };
 
-// Reads every *.log file of the directories, in order of counter name, and
-// hands its hits to sink. False on a directory or log that cannot be read,
-// with *error naming it.
+// Reads the log of every counter of the directories, in order of counter
+// name, with every rotated generation (log_files.h), and hands its hits to
+// sink. The hits of one counter come in order of time: each directory's
+// generations hold them as they were written, and the directories are merged
+// by the hits' moments. False on a directory or log that cannot be read, with
+// *error naming it.
 bool ReadHitLogs(const std::vector<std::string>& directories, const ReadScope& scope,
                  HitSink* sink, ReadSummary* summary, std::string* error);
 

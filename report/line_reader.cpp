@@ -1,15 +1,10 @@
 #include "report/line_reader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 // The buffer is not cleared: only bytes read into it are ever looked at.
-LineReader::LineReader(int fd, uint64_t limit)
-    : fd_(fd), limit_(limit), unread_(limit), buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+LineReader::LineReader(ByteSource* source)
+    : source_(source), buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 // Moves the unfinished line to the front and reads more after it; false when
 // nothing more can be read.
@@ -19,29 +14,15 @@ bool LineReader::Fill() {
   if (kept > 0 && begin_ > 0) memmove(buffer_.get(), buffer_.get() + begin_, kept);
   begin_ = 0;
   end_ = kept;
-  while (unread_ > 0) {
-    // The unfinished line never fills the block (Next skips one that would), so
-    // there is room for at least one byte.
-    std::size_t wanted = static_cast<std::size_t>(std::min<uint64_t>(kBlockSize - end_, unread_));
-    ssize_t got = read(fd_, buffer_.get() + end_, wanted);
-    if (got > 0) {
-      end_ += static_cast<std::size_t>(got);
-      unread_ -= static_cast<uint64_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error_ = errno;
-    break;
+  // The unfinished line never fills the block (Next skips one that would), so
+  // there is room for at least one byte.
+  std::size_t got = source_->Read(buffer_.get() + end_, kBlockSize - end_);
+  if (got > 0) {
+    end_ += got;
+    return true;
   }
   eof_ = true;
   return false;
-}
-
-// Whether more of the file came after the limit: the last line then goes on
-// past it, and the next reading judges it whole.
-bool LineReader::GrewPastLimit() const {
-  struct stat st;
-  return unread_ == 0 && fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) > limit_;
 }
 
 bool LineReader::Next(std::string_view* line, Kind* kind) {
@@ -76,7 +57,7 @@ bool LineReader::Next(std::string_view* line, Kind* kind) {
     return true;
   }
   if (begin_ == end_) return false;
-  if (GrewPastLimit()) {
+  if (source_->CutShort()) {
     begin_ = end_;
     return false;
   }

@@ -15,11 +15,12 @@
 #include "report/hit_line.h"
 #include "report/text_hash.h"
 
-// Where the hits of the logs go, one log after another.
+// Where the hits of the logs go, one counter after another.
 class HitSink {
  public:
   virtual ~HitSink() = default;
-  // The log of counter is read next; called once per log, before its first hit.
+  // The hits of counter come next, in order of time (all its logs merged);
+  // called once per counter, before its first hit.
   virtual void BeginLog(const std::string& counter) = 0;
   virtual void Add(const Hit& hit) = 0;
 };

@@ -23,7 +23,8 @@ std::vector<std::string> LinesRead(const std::string& at_open, const std::string
   EXPECT_EQ(write(writer, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
   close(writer);
 
-  LineReader reader(fd, at_open.size());
+  FileBytes bytes(fd, at_open.size());
+  LineReader reader(&bytes);
   std::vector<std::string> lines;
   std::string_view line;
   LineReader::Kind kind;

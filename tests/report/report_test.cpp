@@ -100,13 +100,14 @@ TEST(ReportTest, CsvHitsGivesEveryHitWithItsFieldsAndLongValuesWhole) {
             "\"<b>x&\"\"y'\",2024-03-01T00:00:00,192.0.2.3,,,http://evil.example/again\r\n"
             "\"<b>x&\"\"y'\",2024-03-02T12:00:00,192.0.2.3,,,\r\n"
             "\"<b>x&\"\"y'\",2024-03-02T13:00:00,192.0.2.4,,,\r\n"
+            // demo's hits of the two directories, merged in time order.
             "demo,2026-01-31T23:59:59,10.0.0.1,,,https://User@Example.ORG:8443/page?q=1\r\n"
             "demo,2026-02-01T00:00:00,10.0.0.2,,,\r\n"
+            "demo,2026-02-15T12:00:00,10.0.0.4,,,http://example.org/\r\n"
             "demo,2026-02-28T23:59:59,10.0.0.1,host-name.client.example,"
             "\"203.0.113.9, 198.51.100.77\",http://example.org/x\r\n"
             "demo,2026-03-01T00:00:00,10.0.0.3,,,https://news.example.net/story\r\n"
             "demo,2026-03-01T12:30:00,10.0.0.3,,,\r\n"
-            "demo,2026-02-15T12:00:00,10.0.0.4,,,http://example.org/\r\n"
             "demo,2026-03-01T23:59:59,10.0.0.1,,,http://<svg onload=alert(1)>/\r\n");
 }
 
