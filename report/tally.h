@@ -1,6 +1,8 @@
 // The figures of each counter, gathered one hit at a time. Memory grows with
 // the counters, their days, their referring sites and their distinct client
-// addresses (see AddressSet), never with the number of lines read.
+// addresses (see AddressSet), never with the number of lines read; the
+// visitors of each day need the addresses of only two days at a time (see
+// VisitorWindow).
 #ifndef KORVELIN_REPORT_TALLY_H
 #define KORVELIN_REPORT_TALLY_H
 
@@ -14,12 +16,15 @@
 #include "report/address_set.h"
 #include "report/hit_line.h"
 #include "report/text_hash.h"
+#include "report/visitor_window.h"
 
 // Where the hits of the logs go, one log after another.
 class HitSink {
  public:
   virtual ~HitSink() = default;
-  // The log of counter is read next; called once per log, before its first hit.
+  // The log of counter is read next; called before its first hit, once per log
+  // or once for all the logs of the counter. The hits of one counter come
+  // together, in order of time (see VisitorWindow).
   virtual void BeginLog(const std::string& counter) = 0;
   virtual void Add(const Hit& hit) = 0;
 };
@@ -31,15 +36,23 @@ struct Moment {
   int64_t order = 0;
 };
 
+// The hits of some days, and their visitors: distinct client addresses per
+// day, added up over the days (an address seen on two days is two visitors).
+struct DayCounts {
+  uint64_t hits = 0;
+  uint64_t visitors = 0;
+};
+
 struct CounterFigures {
   uint64_t hits = 0;
-  std::map<int, uint64_t> days;  // day number -> hits on that day
+  uint64_t visitors = 0;  // over all its days
+  std::map<int, DayCounts> days;  // day number -> that day's figures
   Moment first, last;
   AddressSet clients;  // distinct client addresses
   TextCounts sites;  // referring site -> hits
 
-  // Hits on the days from first to last, both included.
-  uint64_t HitsBetween(int first_day, int last_day) const;
+  // The figures of the days from first to last, both included.
+  DayCounts Between(int first_day, int last_day) const;
   // The sites with the most hits, most first (ties by name), at most limit.
   std::vector<std::pair<std::string, uint64_t>> TopSites(std::size_t limit) const;
 };
@@ -65,7 +78,8 @@ class Tally : public HitSink {
   CounterFigures* current_ = nullptr;
   // Hits of one log come in order of time, so most fall on the day counted last.
   int current_day_ = 0;
-  uint64_t* current_day_hits_ = nullptr;
+  DayCounts* current_day_counts_ = nullptr;
+  VisitorWindow visitors_;  // the current counter's open days
   std::string site_scratch_;
 };
 
