@@ -1,7 +1,7 @@
 // The figures of each counter, gathered one hit at a time. Memory grows with
 // the counters, their days, their referring sites and their distinct client
 // addresses (see AddressSet), never with the number of lines read; the
-// visitors of each day need the addresses of only two days at a time (see
+// visitors of each day need the addresses of only the days still open (see
 // VisitorWindow).
 #ifndef KORVELIN_REPORT_TALLY_H
 #define KORVELIN_REPORT_TALLY_H

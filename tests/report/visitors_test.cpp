@@ -121,6 +121,8 @@ TEST(VisitorsTest, TallyCountsEachDaysAddressesInEveryOrderItIsDefinedFor) {
       // Day 0 is closed by day 2: its late hits meet one another, not the hits it had before.
       {"a late hit counts against the late hits of its day only",
        {{"x", {{0, "a"}, {2, "b"}, {0, "a"}, {0, "a"}, {0, "c"}}}}, "x 0=4/3 2=1/1 all 4"},
+      {"late hits of another day are that day's own",
+       {{"x", {{5, "a"}}}, {"x", {{1, "a"}, {2, "a"}}}}, "x 1=1/1 2=1/1 5=1/1 all 3"},
       {"another log of the same counter continues its days",
        {{"x", {{0, "a"}}}, {"x", {{0, "a"}, {1, "b"}}}}, "x 0=2/1 1=1/1 all 2"},
       {"another counter's days are its own", {{"x", {{3, "a"}}}, {"y", {{3, "a"}}}},
