@@ -63,6 +63,7 @@ set(KORVELIN_REPORT_SOURCES
   report/settings.cpp
   report/tally.cpp
   report/text_report.cpp
+  report/visitor_window.cpp
 )
 
 # korvelin_sources(<variable> <list>): the list with the repository root in front of each entry.

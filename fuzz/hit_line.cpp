@@ -1,7 +1,8 @@
 // counter-report's reading of one hit-log line, on any bytes: the line is held
 // in a block of exactly its size, so a read past it stops the run. A line taken
 // as a hit has the hit's layout, every field lies inside the line in order,
-// padding is gone, and its referring site and client go into a tally.
+// padding is gone, and its referring site and client go into a tally, the
+// client as its day's one visitor when it is present.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tally.Add(hit);
   const CounterFigures& figures = tally.counters().at("fuzz");
   FUZZ_CHECK(figures.hits == 1 && figures.sites.size() == 1 && figures.clients.size() <= 1);
+  FUZZ_CHECK(figures.visitors == figures.clients.size() &&
+             figures.days.at(hit.day).visitors == figures.visitors);
   std::string scratch;
   std::string_view site = RefererSite(hit.referer, &scratch);
   FUZZ_CHECK(!site.empty() && figures.sites.count(std::string(site)) == 1);

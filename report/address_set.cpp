@@ -1,5 +1,7 @@
 #include "report/address_set.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::size_t kFirstSize = 64;
 
@@ -30,26 +32,35 @@ bool ParseIpv4(std::string_view text, uint32_t* number) {
   return true;
 }
 
-void AddressSet::Insert(std::string_view address) {
+bool AddressSet::Insert(std::string_view address) {
   uint32_t number;
   if (!ParseIpv4(address, &number)) {
-    if (texts_.find(address) == texts_.end()) texts_.emplace(address);
-  } else if (number == 0) {
-    has_zero_ = true;
-  } else {
-    InsertNumber(number);
+    if (texts_.find(address) != texts_.end()) return false;
+    texts_.emplace(address);
+    return true;
   }
+  if (number != 0) return InsertNumber(number);
+  bool added = !has_zero_;
+  has_zero_ = true;
+  return added;
 }
 
-void AddressSet::InsertNumber(uint32_t number) {
+void AddressSet::Clear() {
+  if (numbers_ > 0) std::fill(slots_.begin(), slots_.end(), 0);
+  numbers_ = 0;
+  has_zero_ = false;
+  texts_.clear();
+}
+
+bool AddressSet::InsertNumber(uint32_t number) {
   if ((numbers_ + 1) * 2 > slots_.size()) Grow();
   std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = Slot(number, mask);; slot = (slot + 1) & mask) {
-    if (slots_[slot] == number) return;
+    if (slots_[slot] == number) return false;
     if (slots_[slot] == 0) {
       slots_[slot] = number;
       ++numbers_;
-      return;
+      return true;
     }
   }
 }

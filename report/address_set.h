@@ -15,11 +15,15 @@
 
 class AddressSet {
  public:
-  void Insert(std::string_view address);
+  // True when address was not in the set yet.
+  bool Insert(std::string_view address);
   std::size_t size() const { return numbers_ + (has_zero_ ? 1 : 0) + texts_.size(); }
+  // Empties the set and keeps its table, so a set reused for one day after
+  // another grows only to the busiest day's addresses.
+  void Clear();
 
  private:
-  void InsertNumber(uint32_t number);
+  bool InsertNumber(uint32_t number);
   void Grow();
 
   // Slot value 0 is free; the address 0.0.0.0 is kept aside in has_zero_.

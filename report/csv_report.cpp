@@ -26,9 +26,10 @@ void AppendValue(std::string* out, std::string_view value) {
 
 void AppendSummaryRow(std::string* out, const std::string& name, const CounterFigures& figures,
                       int today) {
-  RecentHits recent = CountRecent(figures, today);
+  RecentCounts recent = CountRecent(figures, today);
   AppendCsvField(out, name, CsvFor::kSpreadsheet);
-  for (uint64_t value : {figures.hits, recent.today, recent.last_7_days, recent.last_30_days})
+  for (uint64_t value : {figures.hits, figures.visitors, recent.today.hits, recent.last_7_days.hits,
+                         recent.last_30_days.hits})
     AppendNumber(out, value);
   AppendField(out, figures.hits > 0 ? MomentText(figures.first, 'T') : "", CsvFor::kSpreadsheet);
   AppendField(out, figures.hits > 0 ? MomentText(figures.last, 'T') : "", CsvFor::kSpreadsheet);
@@ -42,7 +43,8 @@ void AppendSummaryRow(std::string* out, const std::string& name, const CounterFi
 }
 
 std::string SummaryHeader() {
-  std::string header = "counter,hits,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients";
+  std::string header =
+      "counter,hits,visitors,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients";
   for (std::size_t i = 1; i <= kTopSites; ++i) {
     std::string site = "site_" + std::to_string(i);
     header += "," + site + "," + site + "_hits";
@@ -54,13 +56,14 @@ std::string SummaryHeader() {
 std::string CsvReport(const ReportInput& input) {
   std::string out;
   if (input.options.counter) {
-    out = std::string("counter,date,hits") + kRowEnd;
+    out = std::string("counter,date,hits,visitors") + kRowEnd;
     for (const auto& counter : input.tally.counters()) {
       const std::string& name = counter.first;  // clang before 16 cannot capture a structured binding
-      ForEachDay(counter.second, [&out, &name](const date& day, uint64_t hits) {
+      ForEachDay(counter.second, [&out, &name](const date& day, const DayCounts& counts) {
         AppendCsvField(&out, name, CsvFor::kSpreadsheet);
         AppendField(&out, IsoDate(day), CsvFor::kSpreadsheet);
-        AppendNumber(&out, hits);
+        AppendNumber(&out, counts.hits);
+        AppendNumber(&out, counts.visitors);
         out += kRowEnd;
       });
     }

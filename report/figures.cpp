@@ -4,9 +4,9 @@
 
 #include "korvelin/support/calendar.h"
 
-RecentHits CountRecent(const CounterFigures& figures, int today) {
-  return {figures.HitsBetween(today, today), figures.HitsBetween(today - 6, today),
-          figures.HitsBetween(today - 29, today)};
+RecentCounts CountRecent(const CounterFigures& figures, int today) {
+  return {figures.Between(today, today), figures.Between(today - 6, today),
+          figures.Between(today - 29, today)};
 }
 
 std::string MomentText(const date& day, const utime& time, char separator) {
@@ -17,14 +17,14 @@ std::string MomentText(const date& day, const utime& time, char separator) {
 }
 
 void ForEachDay(const CounterFigures& figures,
-                const std::function<void(const date& day, uint64_t hits)>& visit) {
+                const std::function<void(const date& day, const DayCounts& counts)>& visit) {
   if (figures.days.empty()) return;
   date day = figures.first.day_date;
   auto next = figures.days.begin();
+  const DayCounts none;
   for (int number = figures.days.begin()->first; number <= figures.days.rbegin()->first; ++number) {
-    uint64_t hits = 0;
-    if (next != figures.days.end() && next->first == number) hits = (next++)->second;
-    visit(day, hits);
+    bool counted = next != figures.days.end() && next->first == number;
+    visit(day, counted ? (next++)->second : none);
     NextDateStruct(&day);
   }
 }

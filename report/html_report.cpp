@@ -19,7 +19,8 @@ constexpr char kHead[] =
     "th:first-child, td:first-child, th:last-child, td.sites { text-align: left; }\n"
     "td.sites { font-size: 90%; }\n"
     ".skipped { color: #a40; }\n"
-    ".chart .bar { fill: #3a6ea5; }\n"
+    ".chart .bar, .chart .key-hits { fill: #3a6ea5; }\n"
+    ".chart .visitors, .chart .key-visitors { fill: #1b3553; pointer-events: none; }\n"
     ".chart line { stroke: #444; }\n"
     ".chart text { font-size: 12px; fill: #222; }\n"
     ".chart .chart-title { font-size: 15px; font-weight: bold; }\n"
@@ -29,7 +30,7 @@ constexpr char kHead[] =
     "<body>\n"
     "<h1>Counter hits</h1>\n";
 
-constexpr const char* kColumns[] = {"Counter", "Hits", "Today", "Last 7 days", "Last 30 days",
+constexpr const char* kColumns[] = {"Counter", "Hits", "Visitors", "Today", "Last 7 days", "Last 30 days",
                                     "First hit", "Last hit", "Clients", "Top referring sites"};
 
 void AppendCell(std::string* out, std::string_view text) {
@@ -40,11 +41,12 @@ void AppendCell(std::string* out, std::string_view text) {
 
 void AppendRow(std::string* out, std::size_t index, const std::string& name,
                const CounterFigures& figures, int today) {
-  RecentHits recent = CountRecent(figures, today);
+  RecentCounts recent = CountRecent(figures, today);
   *out += "<tr><td><a href=\"#counter-" + std::to_string(index) + "\">";
   AppendHtml(out, name);
   *out += "</a></td>";
-  for (uint64_t value : {figures.hits, recent.today, recent.last_7_days, recent.last_30_days})
+  for (uint64_t value : {figures.hits, figures.visitors, recent.today.hits, recent.last_7_days.hits,
+                         recent.last_30_days.hits})
     AppendCell(out, std::to_string(value));
   AppendCell(out, figures.hits > 0 ? MomentText(figures.first, ' ') : "");
   AppendCell(out, figures.hits > 0 ? MomentText(figures.last, ' ') : "");

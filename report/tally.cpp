@@ -56,10 +56,12 @@ std::string_view RefererSite(std::string_view referer, std::string* scratch) {
   return *scratch;
 }
 
-uint64_t CounterFigures::HitsBetween(int first_day, int last_day) const {
-  uint64_t sum = 0;
-  for (auto it = days.lower_bound(first_day); it != days.end() && it->first <= last_day; ++it)
-    sum += it->second;
+DayCounts CounterFigures::Between(int first_day, int last_day) const {
+  DayCounts sum;
+  for (auto it = days.lower_bound(first_day); it != days.end() && it->first <= last_day; ++it) {
+    sum.hits += it->second.hits;
+    sum.visitors += it->second.visitors;
+  }
   return sum;
 }
 
@@ -75,24 +77,33 @@ std::vector<std::pair<std::string, uint64_t>> CounterFigures::TopSites(std::size
 }
 
 void Tally::BeginLog(const std::string& counter) {
-  current_ = &counters_[counter];
-  current_day_hits_ = nullptr;
+  // Another log of the counter read last continues its days.
+  CounterFigures* figures = &counters_[counter];
+  if (figures != current_) visitors_.Reset();
+  current_ = figures;
+  current_day_counts_ = nullptr;
 }
 
 void Tally::Add(const Hit& hit) {
   CounterFigures& figures = *current_;
-  if (current_day_hits_ == nullptr || current_day_ != hit.day) {
+  if (current_day_counts_ == nullptr || current_day_ != hit.day) {
     current_day_ = hit.day;
-    current_day_hits_ = &figures.days[hit.day];  // map nodes never move
+    current_day_counts_ = &figures.days[hit.day];  // map nodes never move
   }
-  ++*current_day_hits_;
+  ++current_day_counts_->hits;
 
   Moment moment{hit.day_date, hit.time, int64_t{hit.day} * 86400 + hit.second};
   if (figures.hits == 0 || moment.order < figures.first.order) figures.first = moment;
   if (figures.hits == 0 || moment.order >= figures.last.order) figures.last = moment;
   ++figures.hits;
 
-  if (!Absent(hit.client)) figures.clients.Insert(hit.client);
+  if (!Absent(hit.client)) {
+    figures.clients.Insert(hit.client);
+    if (visitors_.Add(hit.day, hit.client)) {
+      ++current_day_counts_->visitors;
+      ++figures.visitors;
+    }
+  }
 
   std::string_view site = RefererSite(hit.referer, &site_scratch_);
   auto known = figures.sites.find(site);

@@ -1,6 +1,8 @@
 // The figures of each counter, gathered one hit at a time. Memory grows with
 // the counters, their days, their referring sites and their distinct client
-// addresses (see AddressSet), never with the number of lines read.
+// addresses (see AddressSet), never with the number of lines read; the
+// visitors of each day need the addresses of only the days still open (see
+// VisitorWindow).
 #ifndef KORVELIN_REPORT_TALLY_H
 #define KORVELIN_REPORT_TALLY_H
 
@@ -14,13 +16,15 @@
 #include "report/address_set.h"
 #include "report/hit_line.h"
 #include "report/text_hash.h"
+#include "report/visitor_window.h"
 
 // Where the hits of the logs go, one counter after another.
 class HitSink {
  public:
   virtual ~HitSink() = default;
-  // The hits of counter come next, in order of time (all its logs merged);
-  // called once per counter, before its first hit.
+  // The hits of counter come next, in order of time (all its logs merged; see
+  // VisitorWindow for the disorder it allows); called once per counter, before
+  // its first hit. A counter begun again carries on with its days.
   virtual void BeginLog(const std::string& counter) = 0;
   virtual void Add(const Hit& hit) = 0;
 };
@@ -32,15 +36,23 @@ struct Moment {
   int64_t order = 0;
 };
 
+// The hits of some days, and their visitors: distinct client addresses per
+// day, added up over the days (an address seen on two days is two visitors).
+struct DayCounts {
+  uint64_t hits = 0;
+  uint64_t visitors = 0;
+};
+
 struct CounterFigures {
   uint64_t hits = 0;
-  std::map<int, uint64_t> days;  // day number -> hits on that day
+  uint64_t visitors = 0;  // over all its days
+  std::map<int, DayCounts> days;  // day number -> that day's figures
   Moment first, last;
   AddressSet clients;  // distinct client addresses
   TextCounts sites;  // referring site -> hits
 
-  // Hits on the days from first to last, both included.
-  uint64_t HitsBetween(int first_day, int last_day) const;
+  // The figures of the days from first to last, both included.
+  DayCounts Between(int first_day, int last_day) const;
   // The sites with the most hits, most first (ties by name), at most limit.
   std::vector<std::pair<std::string, uint64_t>> TopSites(std::size_t limit) const;
 };
@@ -66,7 +78,8 @@ class Tally : public HitSink {
   CounterFigures* current_ = nullptr;
   // Hits of one log come in order of time, so most fall on the day counted last.
   int current_day_ = 0;
-  uint64_t* current_day_hits_ = nullptr;
+  DayCounts* current_day_counts_ = nullptr;
+  VisitorWindow visitors_;  // the current counter's open days
   std::string site_scratch_;
 };
 

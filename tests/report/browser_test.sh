@@ -20,8 +20,9 @@ fi
 # the directories as server1 and server2, not by where the checkout is.
 (cd "$fixtures" && "$report" --today 2026-03-01 --html "$work/report.html" server1 server2 \
   2>"$work/stderr.log")
-# The charts in page order: the counter with the hostile name (2024, a leap
-# year: 29 February without hits), then demo (from 31 January to 1 March 2026).
-demo="1,1$(printf ',0%.0s' $(seq 13)),1$(printf ',0%.0s' $(seq 12)),1,3"
+# The charts in page order, hits per day then visitors per day: the counter
+# with the hostile name (2024, a leap year: 29 February without hits), then demo
+# (from 31 January to 1 March 2026).
+demo_quiet="1,1$(printf ',0%.0s' $(seq 13)),1$(printf ',0%.0s' $(seq 12)),1"
 /usr/bin/python3 "$here/page_check.py" "$work/report.html" "$work/report.png" "$work" \
-  "3,0,1,2" "$demo"
+  "3,0,1,2/2,0,1,2" "$demo_quiet,3/$demo_quiet,2"

@@ -1,11 +1,13 @@
 """Opens the report page in headless chromium and checks that every chart is
 drawn: one bar per day with the hits expected, bar heights ordered as the hits
-are (equal hits, equal heights; no hits, no height), the counter's name shown as
-text; and that no hostile name or referer turned into markup. Saves a
-screenshot of the whole page.
+are (equal hits, equal heights; no hits, no height), inside each bar a narrower
+one with the day's visitors, ordered the same way on the same scale, a legend
+naming both, the counter's name shown as text; and that no hostile name or
+referer turned into markup. Saves a screenshot of the whole page.
 
-usage: page_check.py PAGE SCREENSHOT WORK_DIR HITS...
-  HITS: the hits per day of each chart in page order, as "3,0,1,2".
+usage: page_check.py PAGE SCREENSHOT WORK_DIR DAYS...
+  DAYS: the hits per day of each chart in page order, then its visitors per
+  day, as "3,0,1,2/2,0,1,2".
 """
 
 import os
@@ -20,9 +22,16 @@ return Array.from(document.querySelectorAll('svg.chart')).map(svg => ({
   title: svg.querySelector('.chart-title').textContent,
   bars: Array.from(svg.querySelectorAll('rect.bar')).map(bar => {
     const box = bar.getBoundingClientRect();
-    return {hits: Number(bar.dataset.hits), height: box.height, width: box.width};
+    return {count: Number(bar.dataset.hits), height: box.height, width: box.width,
+            left: box.left, right: box.right, bottom: box.bottom};
+  }),
+  visitors: Array.from(svg.querySelectorAll('rect.visitors')).map(bar => {
+    const box = bar.getBoundingClientRect();
+    return {count: Number(bar.dataset.visitors), height: box.height, width: box.width,
+            left: box.left, right: box.right, bottom: box.bottom};
   }),
   labels: Array.from(svg.querySelectorAll('g.axes text')).map(t => t.textContent),
+  legend: Array.from(svg.querySelectorAll('g.legend text')).map(t => t.textContent),
 }));
 """
 
@@ -33,27 +42,43 @@ return document.querySelectorAll('script, b, iframe, img, link, object, embed, s
 """
 
 
-def check_chart(number, chart, expected, failures):
+def check_heights(name, what, bars, failures):
+    """Bars of more drawn taller, of as many equally tall, of none not at all."""
+    for bar in bars:
+        if bar["count"] > 0 and (bar["height"] <= 0 or bar["width"] <= 0):
+            failures.append(f"{name}: a bar of {bar['count']} {what} is not drawn: {bar}")
+        if bar["count"] == 0 and bar["height"] > 0.01:
+            failures.append(f"{name}: a day without {what} has a bar of height {bar['height']}")
+    for a in bars:
+        for b in bars:
+            if a["count"] > b["count"] and not a["height"] > b["height"]:
+                failures.append(f"{name}: {a['count']} {what} drawn no taller than {b['count']}: {a}, {b}")
+            if a["count"] == b["count"] and abs(a["height"] - b["height"]) > 0.01:
+                failures.append(f"{name}: equal {what} drawn at different heights: {a}, {b}")
+
+
+def check_chart(number, chart, hits, visitors, failures):
     name = f"chart {number} ({chart['title']!r})"
-    hits = [bar["hits"] for bar in chart["bars"]]
-    if hits != expected:
-        failures.append(f"{name}: bars with hits {hits}, expected {expected}")
-        return
-    most = max(hits)
-    for bar in chart["bars"]:
-        if bar["hits"] > 0 and (bar["height"] <= 0 or bar["width"] <= 0):
-            failures.append(f"{name}: a bar of {bar['hits']} hits is not drawn: {bar}")
-        if bar["hits"] == 0 and bar["height"] > 0.01:
-            failures.append(f"{name}: a day without hits has a bar of height {bar['height']}")
-    for a in chart["bars"]:
-        for b in chart["bars"]:
-            if a["hits"] > b["hits"] and not a["height"] > b["height"]:
-                failures.append(f"{name}: {a['hits']} hits drawn no taller than {b['hits']}: {a}, {b}")
-            if a["hits"] == b["hits"] and abs(a["height"] - b["height"]) > 0.01:
-                failures.append(f"{name}: equal hits drawn at different heights: {a}, {b}")
-    for label in ("0", str(most), "day", "hits per day"):
+    for what, bars, expected in (("hits", chart["bars"], hits), ("visitors", chart["visitors"], visitors)):
+        counts = [bar["count"] for bar in bars]
+        if counts != expected:
+            failures.append(f"{name}: bars with {what} {counts}, expected {expected}")
+            return
+        check_heights(name, what, bars, failures)
+    # Each day's visitors inside its hits bar, narrower, on the same scale.
+    for bar, inner in zip(chart["bars"], chart["visitors"]):
+        if not (bar["left"] < inner["left"] and inner["right"] < bar["right"]):
+            failures.append(f"{name}: the visitors' bar is not inside its day's bar: {inner}, {bar}")
+        if abs(bar["bottom"] - inner["bottom"]) > 0.01:
+            failures.append(f"{name}: the visitors' bar does not stand on the axis: {inner}, {bar}")
+        if inner["count"] == bar["count"] and abs(inner["height"] - bar["height"]) > 0.01:
+            failures.append(f"{name}: as many visitors as hits drawn at another height: {inner}, {bar}")
+    for label in ("0", str(max(hits)), "day", "hits and visitors per day"):
         if label not in chart["labels"]:
             failures.append(f"{name}: no axis label {label!r} among {chart['labels']}")
+    if not any("hits" in text for text in chart["legend"]) or \
+            not any("visitors" in text for text in chart["legend"]):
+        failures.append(f"{name}: the legend does not name hits and visitors: {chart['legend']}")
 
 
 def main():
@@ -65,8 +90,9 @@ def main():
         charts = driver.execute_script(CHARTS)
         if len(charts) != len(expected):
             failures.append(f"{len(charts)} charts, expected {len(expected)}")
-        for number, (chart, hits) in enumerate(zip(charts, expected), 1):
-            check_chart(number, chart, [int(h) for h in hits.split(",")], failures)
+        for number, (chart, days) in enumerate(zip(charts, expected), 1):
+            hits, visitors = ([int(n) for n in part.split(",")] for part in days.split("/"))
+            check_chart(number, chart, hits, visitors, failures)
         injected = driver.execute_script(INJECTED)
         if injected:
             failures.append(f"{injected} elements or handlers made from hostile text")

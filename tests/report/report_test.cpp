@@ -58,6 +58,7 @@ R"(Today is 2026-03-01
 
 <b>x&"y'
   hits         6 in all, 0 today, 0 in the last 7 days, 0 in the last 30 days
+  visitors     5 in all, 0 today, 0 in the last 7 days, 0 in the last 30 days
   first hit    2024-02-28 08:00:00
   last hit     2024-03-02 13:00:00
   clients      4 distinct addresses
@@ -65,6 +66,7 @@ R"(Today is 2026-03-01
 
 demo
   hits         7 in all, 3 today, 4 in the last 7 days, 7 in the last 30 days
+  visitors     6 in all, 2 today, 3 in the last 7 days, 6 in the last 30 days
   first hit    2026-01-31 23:59:59
   last hit     2026-03-01 23:59:59
   clients      4 distinct addresses
@@ -79,12 +81,12 @@ TEST(ReportTest, CsvGivesTheSameFiguresQuotedAndTellsWhatWasSkippedOnStandardErr
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, std::string("counter-report: ") + kSkipped + "\n");
   EXPECT_EQ(result.out,
-            "counter,hits,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients,"
+            "counter,hits,visitors,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients,"
             "site_1,site_1_hits,site_2,site_2_hits,site_3,site_3_hits,site_4,site_4_hits,"
             "site_5,site_5_hits\r\n"
-            "\"<b>x&\"\"y'\",6,0,0,0,2024-02-28T08:00:00,2024-03-02T13:00:00,4,"
+            "\"<b>x&\"\"y'\",6,5,0,0,0,2024-02-28T08:00:00,2024-03-02T13:00:00,4,"
             "(none),3,evil.example,2,a.example,1,,,,\r\n"
-            "demo,7,3,4,7,2026-01-31T23:59:59,2026-03-01T23:59:59,4,"
+            "demo,7,6,3,4,7,2026-01-31T23:59:59,2026-03-01T23:59:59,4,"
             "example.org,3,(none),2,<svg onload=alert(1)>,1,news.example.net,1,,\r\n");
 }
 
@@ -115,11 +117,11 @@ TEST(ReportTest, OneCounterGetsItsHitsPerDayIncludingDaysWithoutHits) {
   harness::ProcessResult text = ReportFixtures({"--counter", kHostile});
   EXPECT_EQ(text.exit_status, 0);
   // 2024 is a leap year: 29 February is a day of its own, without hits.
-  EXPECT_NE(text.out.find("  hits per day\n"
-                          "    2024-02-28  3\n"
-                          "    2024-02-29  0\n"
-                          "    2024-03-01  1\n"
-                          "    2024-03-02  2\n\n"
+  EXPECT_NE(text.out.find("  per day       hits  visitors\n"
+                          "    2024-02-28     3         2\n"
+                          "    2024-02-29     0         0\n"
+                          "    2024-03-01     1         1\n"
+                          "    2024-03-02     2         2\n\n"
                           "1 counter, 6 hits\n"
                           "skipped 1 malformed line in 1 log\n"),
             std::string::npos)
@@ -128,10 +130,11 @@ TEST(ReportTest, OneCounterGetsItsHitsPerDayIncludingDaysWithoutHits) {
 
   harness::ProcessResult csv = ReportFixtures({"--csv", "--counter", "demo"});
   EXPECT_EQ(csv.exit_status, 0);
-  EXPECT_EQ(csv.out.rfind("counter,date,hits\r\ndemo,2026-01-31,1\r\ndemo,2026-02-01,1\r\n", 0), 0u)
+  EXPECT_EQ(csv.out.rfind("counter,date,hits,visitors\r\ndemo,2026-01-31,1,1\r\ndemo,2026-02-01,1,1\r\n", 0),
+            0u)
       << csv.out;
   // February 2026 has 28 days: the last of them, then March.
-  EXPECT_NE(csv.out.find("demo,2026-02-27,0\r\ndemo,2026-02-28,1\r\ndemo,2026-03-01,3\r\n"),
+  EXPECT_NE(csv.out.find("demo,2026-02-27,0,0\r\ndemo,2026-02-28,1,1\r\ndemo,2026-03-01,3,2\r\n"),
             std::string::npos)
       << csv.out;
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 1 + 30);
@@ -142,9 +145,9 @@ TEST(ReportTest, SinceAndUntilLimitEveryFigureToTheirDays) {
       ReportFixtures({"--csv", "--since", "2026-02-01", "--until=2026-02-28"});
   EXPECT_EQ(result.exit_status, 0);
   // A counter whose hits all fall outside is still listed, with none.
-  EXPECT_NE(result.out.find("\r\n\"<b>x&\"\"y'\",0,0,0,0,,,0,,,,,,,,,,\r\n"), std::string::npos)
+  EXPECT_NE(result.out.find("\r\n\"<b>x&\"\"y'\",0,0,0,0,0,,,0,,,,,,,,,,\r\n"), std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("\r\ndemo,3,0,1,3,2026-02-01T00:00:00,2026-02-28T23:59:59,3,"
+  EXPECT_NE(result.out.find("\r\ndemo,3,3,0,1,3,2026-02-01T00:00:00,2026-02-28T23:59:59,3,"
                             "example.org,2,(none),1,,,,,,\r\n"),
             std::string::npos)
       << result.out;
@@ -163,7 +166,7 @@ TEST(ReportTest, PageEscapesEveryNameAndRefererAndLoadsNothingFromElsewhere) {
   const std::string escaped_name = "&lt;b&gt;x&amp;&quot;y&#39;";
   for (const std::string& place :
        {">" + escaped_name + "</a>", "<h2>" + escaped_name + "</h2>",
-        "aria-label=\"Hits per day of counter " + escaped_name + "\"",
+        "aria-label=\"Hits and visitors per day of counter " + escaped_name + "\"",
         "class=\"chart-title\">" + escaped_name + "</text>",
         std::string("&lt;svg onload=alert(1)&gt; (1)")}) {
     EXPECT_NE(page.find(place), std::string::npos) << place;
@@ -202,7 +205,7 @@ TEST(ReportTest, LinesAcrossReadsAndOverlongLines) {
   harness::ProcessResult result = Report({"--csv", "--today", "2026-03-01", dir});
   EXPECT_EQ(result.exit_status, 0);
   std::string total = std::to_string(hits + 1);
-  EXPECT_NE(result.out.find("\r\nlong," + total + "," + total + "," + total + ","), std::string::npos)
+  EXPECT_NE(result.out.find("\r\nlong," + total + ",1," + total + "," + total + ","), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err, "counter-report: skipped 1 malformed line in 1 log\n");
 }
@@ -254,7 +257,7 @@ TEST(ReportTest, CsvMasksControlBytesAndTheSummaryDefusesFormulas) {
   EXPECT_EQ(hits.exit_status, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database);
-    std::size_t row = summary.out.find("\r\n" + c.spreadsheet + ",2,2,2,2,");
+    std::size_t row = summary.out.find("\r\n" + c.spreadsheet + ",2,1,2,2,2,");
     ASSERT_NE(row, std::string::npos) << summary.out;
     EXPECT_NE(summary.out.find("," + c.site + ",1,", row), std::string::npos) << summary.out;
     EXPECT_NE(hits.out.find("\r\n" + c.database + ",2026-03-01T10:00:00,10.0.0.1,," + c.database +
@@ -262,7 +265,7 @@ TEST(ReportTest, CsvMasksControlBytesAndTheSummaryDefusesFormulas) {
               std::string::npos)
         << hits.out;
     harness::ProcessResult days = Report({"--csv", "--counter=" + c.text, dir});
-    EXPECT_EQ(days.out, "counter,date,hits\r\n" + c.spreadsheet + ",2026-03-01,2\r\n");
+    EXPECT_EQ(days.out, "counter,date,hits,visitors\r\n" + c.spreadsheet + ",2026-03-01,2,1\r\n");
   }
   for (const std::string& out : {summary.out, hits.out})
     EXPECT_EQ(out.find_first_of(std::string("\x1b\x07\x7f\t", 4)), std::string::npos);
@@ -295,7 +298,7 @@ TEST(ReportTest, OnlyAValidSchemeMakesARefererAWebAddress) {
   EXPECT_EQ(result.exit_status, 0);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_NE(result.out.find("\r\nc" + std::to_string(i) +
-                              ",1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1," +
+                              ",1,1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1," +
                               cases[i].site + ",1,,,,,,,,\r\n"),
               std::string::npos)
         << cases[i].referer << "\n" << result.out;
@@ -318,12 +321,13 @@ TEST(ReportTest, ALinkToAProcFileIsAnEmptyLog) {
     std::size_t header_end = result.out.find("\r\n");
     ASSERT_NE(header_end, std::string::npos);
     EXPECT_EQ(result.out.substr(header_end),
-              "\r\nnews,1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1,(none),1,,,,,,,,\r\n");
+              "\r\nnews,1,1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1,(none),1,,,,,,,,\r\n");
   }
 }
 
-// Each address text counts once: thousands of IPv4 addresses (kept as numbers),
-// 0.0.0.0, and texts that are not dotted IPv4 (an IPv6 address, a leading zero).
+// Each address text counts once, among the clients and, all on one day, the
+// visitors: thousands of IPv4 addresses (kept as numbers), 0.0.0.0, and texts
+// that are not dotted IPv4 (an IPv6 address, a leading zero).
 TEST(ReportTest, DistinctClientsCountEachAddressOnce) {
   std::string dir = harness::ScratchDir("report_clients");
   std::string log;
@@ -341,6 +345,7 @@ TEST(ReportTest, DistinctClientsCountEachAddressOnce) {
   harness::WriteFile(dir + "/clients.log", log);
   harness::ProcessResult result = Report({"--csv", "--today", "2026-03-01", dir});
   EXPECT_EQ(result.exit_status, 0);
+  EXPECT_NE(result.out.find("\r\nclients,6010,3004,"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find(",3004,(none),6010,"), std::string::npos) << result.out;
 }
 
@@ -397,7 +402,7 @@ TEST(ReportTest, ReadsTheCompiledDataRootByDefaultAndShowsTheSettings) {
                      "IP:(null)          FROM:(null)\n");
   harness::ProcessResult result = Report({"--csv", "--today", "2026-12-10"});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.out.find("\r\nnews,1,1,1,1,2026-12-10T09:15:00,2026-12-10T09:15:00,1,(none),1,"),
+  EXPECT_NE(result.out.find("\r\nnews,1,1,1,1,1,2026-12-10T09:15:00,2026-12-10T09:15:00,1,(none),1,"),
             std::string::npos)
       << result.out;
 
