@@ -44,7 +44,8 @@ function(korvelin_add_module_core name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     KORVELIN_DATA_ROOT="${KORVELIN_DATA_ROOT}" KORVELIN_HOME_URL="${KORVELIN_HOME_URL}")
-  korvelin_guard_definitions(${name} "${KORVELIN_REDIRECT_HOSTS}" "${KORVELIN_KNOWN_COUNTERS}")
+  korvelin_guard_definitions(${name} "${KORVELIN_REDIRECT_HOSTS}" "${KORVELIN_KNOWN_COUNTERS}"
+    "${KORVELIN_COUNT_PEOPLE_ONLY}")
   # The C modules link the C++ runtime through this archive.
   target_link_libraries(${name} INTERFACE stdc++)
 endfunction()

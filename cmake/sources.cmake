@@ -30,10 +30,12 @@ set(KORVELIN_LIBRARY_SOURCES
 # each of which fills the request record in its own way; the fuzz build and the tests fill
 # it directly).
 set(KORVELIN_COUNTER_SOURCES
+  counter/automated_agents.cpp
   counter/counter.cpp
   counter/guards.cpp
   counter/hit_log.cpp
   counter/hit_log_files.cpp
+  counter/people.cpp
 )
 # The same handling for a server module, in C (the fuzz build calls it too).
 set(KORVELIN_MODULE_SHIM_SOURCES counter/module_shim.cpp)

@@ -360,6 +360,7 @@ TEST(ReportTest, ReadsTheCompiledDataRootByDefaultAndShowsTheSettings) {
   EXPECT_NE(settings.out.find("home page         " KORVELIN_TEST_HOME "\n"), std::string::npos);
   EXPECT_NE(settings.out.find("redirect hosts    "), std::string::npos);
   EXPECT_NE(settings.out.find("known counters    "), std::string::npos);
+  EXPECT_NE(settings.out.find("people only       off\n"), std::string::npos);
 }
 
 TEST(ReportTest, FailuresNameWhatFailedAndExitNonZero) {
