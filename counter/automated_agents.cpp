@@ -4,8 +4,8 @@
 //
 // Each entry is found anywhere in the first kAgentPrefix bytes of the User-Agent header,
 // in any case; entries are written in lower case. An entry must never match a person's
-// browser: a bare "bot" would match phones such as the Cubot, "yandex" the Yandex search
-// app and "duckduckgo" DuckDuckGo's browser, so such fetchers are named precisely.
+// browser: a bare "bot" would match phones such as the Cubot, and "duckduckgo"
+// DuckDuckGo's own browser, so crawlers are named precisely.
 #include "counter/automated_agents.h"
 
 #include <cstring>

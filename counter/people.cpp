@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "counter/automated_agents.h"
