@@ -45,7 +45,7 @@ function(korvelin_add_module_core name)
   target_compile_definitions(${name} PRIVATE
     KORVELIN_DATA_ROOT="${KORVELIN_DATA_ROOT}" KORVELIN_HOME_URL="${KORVELIN_HOME_URL}")
   korvelin_guard_definitions(${name} "${KORVELIN_REDIRECT_HOSTS}" "${KORVELIN_KNOWN_COUNTERS}"
-    "${KORVELIN_ADDRESS_PREFIX}")
+    "${KORVELIN_COUNT_PEOPLE_ONLY}" "${KORVELIN_ADDRESS_PREFIX}")
   # The C modules link the C++ runtime through this archive.
   target_link_libraries(${name} INTERFACE stdc++)
 endfunction()

@@ -31,11 +31,13 @@ set(KORVELIN_LIBRARY_SOURCES
 # it directly).
 set(KORVELIN_COUNTER_SOURCES
   counter/address_prefix.cpp
+  counter/automated_agents.cpp
   counter/counter.cpp
   counter/guards.cpp
   counter/hit_log.cpp
   counter/hit_log_files.cpp
   counter/kept_values.cpp
+  counter/people.cpp
 )
 # The same handling for a server module, in C (the fuzz build calls it too).
 set(KORVELIN_MODULE_SHIM_SOURCES counter/module_shim.cpp)

@@ -5,6 +5,7 @@
 
 #include "counter/guards.h"
 #include "counter/hit_log.h"
+#include "counter/people.h"
 #include "counter/url_scheme.h"
 #include "korvelin/base/strings.h"
 
@@ -38,6 +39,12 @@ void Answer(CounterAnswer* answer, const char* target, std::size_t length) {
 }
 
 void AnswerHome(CounterAnswer* answer) { Answer(answer, kHomeUrl, LiteralLength(kHomeUrl)); }
+
+// Whether the request's hit is logged; the answer never depends on it.
+bool Counted(const CounterRequest& request) {
+  if constexpr (kCountPeopleOnly) return CountsAsPerson(request);
+  return true;
+}
 }  // namespace
 
 void CountAndRedirect(const CounterRequest& request, CounterAnswer* answer) {
@@ -52,7 +59,7 @@ void CountAndRedirect(const CounterRequest& request, CounterAnswer* answer) {
   // An empty target still counts, but an empty Location would leave the visitor on a blank page.
   bool empty_target = target_length == 0;
   if (!empty_target && !RedirectAllowed(query, target_length)) return AnswerHome(answer);
-  if (plus != nullptr) LogHit(plus + 1, length - target_length - 1, request);
+  if (plus != nullptr && Counted(request)) LogHit(plus + 1, length - target_length - 1, request);
   if (empty_target) return AnswerHome(answer);
   Answer(answer, query, target_length);
 }

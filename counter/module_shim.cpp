@@ -20,7 +20,9 @@ int korvelin_counter_handle(const korvelin_counter_request* request,
                             korvelin_counter_answer* answer) {
   try {
     CounterRequest values = {request->query,         request->remote_addr, request->remote_host,
-                             request->forwarded_for, request->referer,     request->script_name};
+                             request->forwarded_for, request->referer,     request->script_name,
+                             request->method,        request->user_agent,  request->sec_purpose,
+                             request->purpose,       request->x_purpose,   request->x_moz};
     CounterAnswer bytes;
     CountAndRedirect(values, &bytes);
     memcpy(answer->location, bytes.bytes + bytes.location_offset, bytes.location_length);

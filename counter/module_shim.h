@@ -20,6 +20,13 @@ struct korvelin_counter_request {
   const char *forwarded_for; /* the X-Forwarded-For header */
   const char *referer;       /* the Referer header */
   const char *script_name;   /* the address the counter is served at; names the journal */
+  /* What tells an automated request from a person's, when the counter counts people only */
+  const char *method;        /* the request method, as received ("GET", "HEAD") */
+  const char *user_agent;    /* the User-Agent header */
+  const char *sec_purpose;   /* the Sec-Purpose header */
+  const char *purpose;       /* the Purpose header */
+  const char *x_purpose;     /* the X-Purpose header */
+  const char *x_moz;         /* the X-Moz header */
 };
 
 /* Every answer is a 302 Found with this Location, byte for byte as given: an absolute

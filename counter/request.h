@@ -15,14 +15,23 @@ struct CounterRequest {
   const char* forwarded_for;  // HTTP_X_FORWARDED_FOR
   const char* referer;        // HTTP_REFERER
   const char* script_name;    // SCRIPT_NAME, which names the error journal
+  // What tells an automated request from a person's (counter/people.h).
+  const char* method;       // REQUEST_METHOD
+  const char* user_agent;   // HTTP_USER_AGENT
+  const char* sec_purpose;  // HTTP_SEC_PURPOSE: Chromium's prefetches and prerenders
+  const char* purpose;      // HTTP_PURPOSE: older prefetches
+  const char* x_purpose;    // HTTP_X_PURPOSE: Safari's previews
+  const char* x_moz;        // HTTP_X_MOZ: Firefox's prefetches
 };
 
 // The request from its CGI variables, whatever holds them: variable(name) gives the value
 // of the variable name, or null when the request has none.
 template <typename Variable>
 CounterRequest ReadCounterRequest(Variable variable) {
-  return {variable("QUERY_STRING"),         variable("REMOTE_ADDR"),  variable("REMOTE_HOST"),
-          variable("HTTP_X_FORWARDED_FOR"), variable("HTTP_REFERER"), variable("SCRIPT_NAME")};
+  return {variable("QUERY_STRING"),         variable("REMOTE_ADDR"),     variable("REMOTE_HOST"),
+          variable("HTTP_X_FORWARDED_FOR"), variable("HTTP_REFERER"),    variable("SCRIPT_NAME"),
+          variable("REQUEST_METHOD"),       variable("HTTP_USER_AGENT"), variable("HTTP_SEC_PURPOSE"),
+          variable("HTTP_PURPOSE"),         variable("HTTP_X_PURPOSE"),  variable("HTTP_X_MOZ")};
 }
 
 // The longest query the counter accepts; a longer one is sent to the home page.

@@ -21,6 +21,7 @@
 #include "counter/counter.h"
 #include "counter/hit_log_files.h"
 #include "counter/module_shim.h"
+#include "counter/people.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ const std::string kRoot = KORVELIN_DATA_ROOT;                         // ends wi
 const std::string kParent = kRoot.substr(0, kRoot.rfind('/', kRoot.size() - 2));
 const std::string kHome = KORVELIN_HOME_URL;
 
-constexpr const char* kVariables[] = {"QUERY_STRING", "REMOTE_ADDR", "REMOTE_HOST",
-                                      "HTTP_X_FORWARDED_FOR", "HTTP_REFERER", "SCRIPT_NAME"};
+constexpr const char* kVariables[] = {"QUERY_STRING",     "REMOTE_ADDR",     "REMOTE_HOST",
+                                      "HTTP_X_FORWARDED_FOR", "HTTP_REFERER", "SCRIPT_NAME",
+                                      "REQUEST_METHOD",   "HTTP_USER_AGENT", "HTTP_SEC_PURPOSE",
+                                      "HTTP_PURPOSE",     "HTTP_X_PURPOSE",  "HTTP_X_MOZ"};
 // Hit logs and journals are emptied now and then, so they do not grow without bound.
 constexpr int kRunsBetweenCleaning = 500;
 
@@ -97,7 +100,10 @@ std::string ModuleResponse(const CounterRequest& request) {
   KeepHitLogsOpen(true);
   korvelin_counter_request values = {request.query,         request.remote_addr,
                                      request.remote_host,   request.forwarded_for,
-                                     request.referer,       request.script_name};
+                                     request.referer,       request.script_name,
+                                     request.method,        request.user_agent,
+                                     request.sec_purpose,   request.purpose,
+                                     request.x_purpose,     request.x_moz};
   korvelin_counter_answer answer;
   FUZZ_CHECK(korvelin_counter_handle(&values, &answer) == 0);
   FUZZ_CHECK(answer.location_length <= KORVELIN_COUNTER_LOCATION_MAX);
@@ -138,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return nullptr;
   });
   std::string query = present[0] ? values[0] : "";
+  // This build counts every hit; the people-only test reads every value a client sends,
+  // and must not read past one either.
+  static_cast<void>(CountsAsPerson(request));
 
   bool bad_query = query.empty() || query.size() > 1000 || query.find_first_of("\r\n") != std::string::npos;
   std::string hit_log = bad_query ? "" : HitLogOf(query);

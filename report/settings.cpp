@@ -10,7 +10,7 @@
 #endif
 
 namespace {
-// The guards of counter.cgi, when the build sets them.
+// The guards of counter.cgi and its people-only count, when the build sets them.
 #ifdef KORVELIN_REDIRECT_HOSTS
 constexpr const char* kRedirectHosts = KORVELIN_REDIRECT_HOSTS;
 #else
@@ -20,6 +20,11 @@ constexpr const char* kRedirectHosts = nullptr;
 constexpr const char* kKnownCounters = KORVELIN_KNOWN_COUNTERS;
 #else
 constexpr const char* kKnownCounters = nullptr;
+#endif
+#ifdef KORVELIN_COUNT_PEOPLE_ONLY
+constexpr const char* kPeopleOnly = KORVELIN_COUNT_PEOPLE_ONLY;
+#else
+constexpr const char* kPeopleOnly = nullptr;
 #endif
 // What the counter keeps of addresses.
 #ifdef KORVELIN_ADDRESS_PREFIX
@@ -44,7 +49,8 @@ std::string SettingsText() {
   const Setting settings[] = {
       {"data root", korvelin::DataRoot()}, {"hit logs", counters.c_str()},
       {"home page", KORVELIN_HOME_URL},    {"redirect hosts", kRedirectHosts},
-      {"known counters", kKnownCounters}, {"address prefix", kAddressPrefix},
+      {"known counters", kKnownCounters}, {"people only", kPeopleOnly},
+      {"address prefix", kAddressPrefix},
   };
   std::size_t column = 0;
   for (const Setting& setting : settings) column = std::max(column, setting.name.size() + kNameGap);

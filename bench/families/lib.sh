@@ -10,9 +10,11 @@
 : "${CHECKOUT:?CHECKOUT must name the repository root}"
 
 # The programs measured, each built against a data root of its own under run/
-# (bench/CMakeLists.txt): run/counter/, run/c/, run/perl/.
+# (bench/CMakeLists.txt): run/counter/, run/c/, run/perl/; the counter built to count
+# people only shares run/counter/.
 BENCH_RUN=$BENCH_BUILD/run
 BENCH_COUNTER=$BENCH_BUILD/korvelin/counter.cgi
+BENCH_PEOPLE_COUNTER=$BENCH_BUILD/people/counter.cgi
 BENCH_C_HIT=$BENCH_BUILD/hit_static
 BENCH_C_EXIT=$BENCH_BUILD/exit_static
 BENCH_PERL_HIT=(/usr/bin/perl "$CHECKOUT/bench/baseline/hit.pl" "$BENCH_RUN/perl/")
@@ -85,24 +87,26 @@ reset_roots() {
     "$BENCH_RUN/c/counters" "$BENCH_RUN/perl/counters"
 }
 
-# same_job PROGRAM...: the programs named (counter, c, perl) give the same
-# answer and append the same hit line for the typical hit, so the figures
+# same_job PROGRAM...: the programs named (counter, people, c, perl) give the
+# same answer and append the same hit line for the typical hit, so the figures
 # compare equal work; stops the family when they do not.
 same_job() {
   progress "== checking that the programs ($*) do the same job"
   reset_roots
-  local program command answer expected
+  local program command root answer expected
   expected=$(printf 'Location: http://example.com/\n\n' | od -An -c | tr -s ' \n' ' ')
   for program in "$@"; do
+    root=$program
     case $program in
       counter) command=("$BENCH_COUNTER") ;;
+      people) command=("$BENCH_PEOPLE_COUNTER") root=counter ;;
       c) command=("$BENCH_C_HIT") ;;
       perl) command=("${BENCH_PERL_HIT[@]}") ;;
     esac
     answer=$(env -i "${BENCH_HIT_ENV[@]}" "${command[@]}" | od -An -c | tr -s ' \n' ' ')
     [ "$answer" = "$expected" ] || { progress "$program answered:$answer"; exit 1; }
-    # The hit line less its date and time (the first 32 bytes).
-    cut -c33- "$BENCH_RUN/$program/counters/bench.log" >"$BENCH_RUN/$program.line"
+    # The hit line just appended, less its date and time (the first 32 bytes).
+    tail -n 1 "$BENCH_RUN/$root/counters/bench.log" | cut -c33- >"$BENCH_RUN/$program.line"
   done
   for program in "$@"; do
     cmp -s "$BENCH_RUN/$1.line" "$BENCH_RUN/$program.line" || {

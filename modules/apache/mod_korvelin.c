@@ -75,6 +75,12 @@ static void describe_request(request_rec *r, const char *path,
   request->forwarded_for = apr_table_get(r->headers_in, "X-Forwarded-For");
   request->referer = apr_table_get(r->headers_in, "Referer");
   request->script_name = path;
+  request->method = r->method;
+  request->user_agent = apr_table_get(r->headers_in, "User-Agent");
+  request->sec_purpose = apr_table_get(r->headers_in, "Sec-Purpose");
+  request->purpose = apr_table_get(r->headers_in, "Purpose");
+  request->x_purpose = apr_table_get(r->headers_in, "X-Purpose");
+  request->x_moz = apr_table_get(r->headers_in, "X-Moz");
 }
 
 /* The answer is the one Apache gives counter.cgi's: an address elsewhere (a bare

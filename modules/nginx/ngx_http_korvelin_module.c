@@ -8,10 +8,29 @@
 
 #include "counter/module_shim.h"
 
+/* The headers that tell an automated request from a person's: nginx's variable of each
+   and the field of the counter's request it fills. */
+typedef struct {
+    ngx_str_t   variable;
+    size_t      field;
+} ngx_http_korvelin_mark_t;
+
+static ngx_http_korvelin_mark_t ngx_http_korvelin_marks[] = {
+    { ngx_string("http_user_agent"), offsetof(struct korvelin_counter_request, user_agent) },
+    { ngx_string("http_sec_purpose"), offsetof(struct korvelin_counter_request, sec_purpose) },
+    { ngx_string("http_purpose"), offsetof(struct korvelin_counter_request, purpose) },
+    { ngx_string("http_x_purpose"), offsetof(struct korvelin_counter_request, x_purpose) },
+    { ngx_string("http_x_moz"), offsetof(struct korvelin_counter_request, x_moz) }
+};
+
+#define NGX_HTTP_KORVELIN_MARKS                                               \
+    (sizeof(ngx_http_korvelin_marks) / sizeof(ngx_http_korvelin_mark_t))
+
 typedef struct {
     ngx_flag_t  used;           /* some location is the counter */
     ngx_int_t   forwarded_for;  /* index of $http_x_forwarded_for */
     ngx_int_t   referer;        /* index of $http_referer */
+    ngx_int_t   marks[NGX_HTTP_KORVELIN_MARKS];  /* indexes of ngx_http_korvelin_marks */
 } ngx_http_korvelin_main_conf_t;
 
 static char *ngx_http_korvelin_counter(ngx_conf_t *cf, ngx_command_t *cmd, void *conf);
@@ -133,6 +152,8 @@ static ngx_int_t
 ngx_http_korvelin_describe(ngx_http_request_t *r, struct korvelin_counter_request *request)
 {
     ngx_http_korvelin_main_conf_t  *kmcf;
+    ngx_uint_t                      i;
+    const char                    **mark;
 
     kmcf = ngx_http_get_module_main_conf(r, ngx_http_korvelin_module);
     request->query = ngx_http_korvelin_cstring(r->pool, r->args.data, r->args.len);
@@ -140,12 +161,21 @@ ngx_http_korvelin_describe(ngx_http_request_t *r, struct korvelin_counter_reques
                                                      r->connection->addr_text.len);
     request->remote_host = NULL;
     request->script_name = ngx_http_korvelin_cstring(r->pool, r->uri.data, r->uri.len);
+    request->method = ngx_http_korvelin_cstring(r->pool, r->method_name.data,
+                                                r->method_name.len);
     if (request->query == NULL || request->remote_addr == NULL || request->script_name == NULL
+        || request->method == NULL
         || ngx_http_korvelin_forwarded_for_value(r, kmcf->forwarded_for,
                                                  &request->forwarded_for) != NGX_OK
         || ngx_http_korvelin_variable(r, kmcf->referer, &request->referer) != NGX_OK)
     {
         return NGX_ERROR;
+    }
+    for (i = 0; i < NGX_HTTP_KORVELIN_MARKS; i++) {
+        mark = (const char **) ((char *) request + ngx_http_korvelin_marks[i].field);
+        if (ngx_http_korvelin_variable(r, kmcf->marks[i], mark) != NGX_OK) {
+            return NGX_ERROR;
+        }
     }
     return NGX_OK;
 }
@@ -187,7 +217,8 @@ ngx_http_korvelin_redirect(ngx_http_request_t *r, const struct korvelin_counter_
 }
 
 
-/* Any method is counted, as through FastCGI; a body is read and thrown away. */
+/* Any method is handled, as through FastCGI (a HEAD request is counted unless the
+   counter counts people only); a body is read and thrown away. */
 static ngx_int_t
 ngx_http_korvelin_handler(ngx_http_request_t *r)
 {
@@ -213,6 +244,7 @@ ngx_http_korvelin_counter(ngx_conf_t *cf, ngx_command_t *cmd, void *conf)
 {
     ngx_http_core_loc_conf_t       *clcf;
     ngx_http_korvelin_main_conf_t  *kmcf;
+    ngx_uint_t                      i;
 
     clcf = ngx_http_conf_get_module_loc_conf(cf, ngx_http_core_module);
     if (clcf->handler != NULL) {
@@ -226,6 +258,13 @@ ngx_http_korvelin_counter(ngx_conf_t *cf, ngx_command_t *cmd, void *conf)
         kmcf->referer = ngx_http_get_variable_index(cf, &ngx_http_korvelin_referer);
         if (kmcf->forwarded_for == NGX_ERROR || kmcf->referer == NGX_ERROR) {
             return NGX_CONF_ERROR;
+        }
+        for (i = 0; i < NGX_HTTP_KORVELIN_MARKS; i++) {
+            kmcf->marks[i] = ngx_http_get_variable_index(cf,
+                                                         &ngx_http_korvelin_marks[i].variable);
+            if (kmcf->marks[i] == NGX_ERROR) {
+                return NGX_CONF_ERROR;
+            }
         }
         kmcf->used = 1;
     }

@@ -17,7 +17,12 @@ namespace counter_test {
 namespace {
 
 harness::ProcessResult RunCgi(const std::vector<std::string>& env) {
+  // A test program may be built for another counter.cgi than the suite's usual one.
+#ifdef KORVELIN_TEST_CGI_COUNTER
+  return harness::Run(KORVELIN_TEST_CGI_COUNTER, env);
+#else
   return harness::RunCounter(env);
+#endif
 }
 
 std::string CgiNeedsNothing() { return ""; }

@@ -26,7 +26,8 @@ using counter_test::HitTail;
 using counter_test::Literal;
 
 korvelin_counter_request Request(const char* query) {
-  return {query, "192.0.2.7", nullptr, nullptr, "http://ref.example/", "/cgi-bin/counter.cgi"};
+  return {query,   "192.0.2.7", nullptr, nullptr, "http://ref.example/", "/cgi-bin/counter.cgi",
+          "GET",   nullptr,     nullptr, nullptr, nullptr,               nullptr};
 }
 
 std::string Location(const char* query) {
@@ -59,7 +60,9 @@ TEST(CounterModuleShim, AnswersTheLocationTheCgiAnswerHolds) {
     korvelin_counter_request request = Request(query);
     CounterAnswer cgi;
     CountAndRedirect({request.query, request.remote_addr, request.remote_host,
-                      request.forwarded_for, request.referer, request.script_name},
+                      request.forwarded_for, request.referer, request.script_name,
+                      request.method, request.user_agent, request.sec_purpose, request.purpose,
+                      request.x_purpose, request.x_moz},
                      &cgi);
     std::string cgi_bytes(cgi.bytes, cgi.length);
     std::string location = Location(query);

@@ -60,7 +60,10 @@ TEST(CounterRequestRecord, IsAllTheHandlerReads) {
   };
   CounterRequest request = {"http://t.example/+record",   "192.0.2.7",
                             "client.example",             "10.0.0.1, 10.0.0.2",
-                            "http://ref.example/page",    "/cgi-bin/record.cgi"};
+                            "http://ref.example/page",    "/cgi-bin/record.cgi",
+                            "GET",                        "Mozilla/5.0",
+                            nullptr,                      nullptr,
+                            nullptr,                      nullptr};
   CounterRequest refused = request;
   refused.query = "http://t.example/+a/b";
   for (const auto& c : cases) {

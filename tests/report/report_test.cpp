@@ -413,6 +413,7 @@ TEST(ReportTest, ReadsTheCompiledDataRootByDefaultAndShowsTheSettings) {
   EXPECT_NE(settings.out.find("redirect hosts    "), std::string::npos);
   EXPECT_NE(settings.out.find("known counters    "), std::string::npos);
   EXPECT_NE(settings.out.find("address prefix    off\n"), std::string::npos);
+  EXPECT_NE(settings.out.find("people only       off\n"), std::string::npos);
 }
 
 TEST(ReportTest, FailuresNameWhatFailedAndExitNonZero) {
