@@ -28,12 +28,14 @@ void AppendSummaryRow(std::string* out, const std::string& name, const CounterFi
                       int today) {
   RecentCounts recent = CountRecent(figures, today);
   AppendCsvField(out, name, CsvFor::kSpreadsheet);
-  for (uint64_t value : {figures.hits, figures.visitors, recent.today.hits, recent.last_7_days.hits,
+  for (uint64_t value : {figures.hits, recent.today.hits, recent.last_7_days.hits,
                          recent.last_30_days.hits})
     AppendNumber(out, value);
   AppendField(out, figures.hits > 0 ? MomentText(figures.first, 'T') : "", CsvFor::kSpreadsheet);
   AppendField(out, figures.hits > 0 ? MomentText(figures.last, 'T') : "", CsvFor::kSpreadsheet);
   AppendNumber(out, figures.clients.size());
+  // After the columns readers had before visitors were counted, so that none moves.
+  AppendNumber(out, figures.visitors);
   auto top = figures.TopSites(kTopSites);
   for (std::size_t i = 0; i < kTopSites; ++i) {
     AppendField(out, i < top.size() ? top[i].first : "", CsvFor::kSpreadsheet);
@@ -44,7 +46,7 @@ void AppendSummaryRow(std::string* out, const std::string& name, const CounterFi
 
 std::string SummaryHeader() {
   std::string header =
-      "counter,hits,visitors,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients";
+      "counter,hits,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients,visitors";
   for (std::size_t i = 1; i <= kTopSites; ++i) {
     std::string site = "site_" + std::to_string(i);
     header += "," + site + "," + site + "_hits";

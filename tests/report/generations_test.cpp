@@ -215,8 +215,8 @@ TEST(ReportGenerationsTest, EveryGenerationCountsOnceAndTheDamagedOnesAreNamed) 
   std::size_t header_end = csv.out.find("\r\n");
   ASSERT_NE(header_end, std::string::npos);
   EXPECT_EQ(csv.out.substr(header_end + 2),
-            "news,12,0,0,11,2026-11-01T10:00:00,2026-11-13T10:00:00,2,(none),12,,,,,,,,\r\n"
-            "old,1,0,0,0,2026-10-01T08:00:00,2026-10-01T08:00:00,1,(none),1,,,,,,,,\r\n");
+            "news,12,0,0,11,2026-11-01T10:00:00,2026-11-13T10:00:00,2,11,(none),12,,,,,,,,\r\n"
+            "old,1,0,0,0,2026-10-01T08:00:00,2026-10-01T08:00:00,1,1,(none),1,,,,,,,,\r\n");
 
   harness::ProcessResult text = ReportOn(f, {});
   EXPECT_EQ(text.exit_status, 0);
@@ -233,18 +233,21 @@ TEST(ReportGenerationsTest, HitsPerDayGatherEveryGeneration) {
   Fixture f = MakeFixture();
   harness::ProcessResult result = ReportOn(f, {"--csv", "--counter", "news"});
   EXPECT_EQ(result.exit_status, 0);
-  std::string expected = "counter,date,hits\r\n";
-  const int hits[] = {1, 0, 1, 1, 2, 1, 1, 0, 1, 0, 1, 1, 2};  // 1 to 13 November
+  std::string expected = "counter,date,hits,visitors\r\n";
+  // 1 to 13 November: the two hits of the 5th are one client's, those of the 13th
+  // come from the two directories' clients.
+  const int hits[] = {1, 0, 1, 1, 2, 1, 1, 0, 1, 0, 1, 1, 2};
+  const int visitors[] = {1, 0, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 2};
   for (std::size_t day = 0; day < std::size(hits); ++day) {
     char row[40];
-    snprintf(row, sizeof row, "news,2026-11-%02zu,%d\r\n", day + 1, hits[day]);
+    snprintf(row, sizeof row, "news,2026-11-%02zu,%d,%d\r\n", day + 1, hits[day], visitors[day]);
     expected += row;
   }
   EXPECT_EQ(result.out, expected);
 
   harness::ProcessResult old = ReportOn(f, {"--csv", "--counter", "old"});
   EXPECT_EQ(old.exit_status, 0);
-  EXPECT_EQ(old.out, "counter,date,hits\r\nold,2026-10-01,1\r\n");
+  EXPECT_EQ(old.out, "counter,date,hits,visitors\r\nold,2026-10-01,1,1\r\n");
 }
 
 // Each directory's generations in the order they were written, and the two

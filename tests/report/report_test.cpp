@@ -81,12 +81,12 @@ TEST(ReportTest, CsvGivesTheSameFiguresQuotedAndTellsWhatWasSkippedOnStandardErr
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, std::string("counter-report: ") + kSkipped + "\n");
   EXPECT_EQ(result.out,
-            "counter,hits,visitors,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients,"
+            "counter,hits,today,last_7_days,last_30_days,first_hit,last_hit,distinct_clients,visitors,"
             "site_1,site_1_hits,site_2,site_2_hits,site_3,site_3_hits,site_4,site_4_hits,"
             "site_5,site_5_hits\r\n"
-            "\"<b>x&\"\"y'\",6,5,0,0,0,2024-02-28T08:00:00,2024-03-02T13:00:00,4,"
+            "\"<b>x&\"\"y'\",6,0,0,0,2024-02-28T08:00:00,2024-03-02T13:00:00,4,5,"
             "(none),3,evil.example,2,a.example,1,,,,\r\n"
-            "demo,7,6,3,4,7,2026-01-31T23:59:59,2026-03-01T23:59:59,4,"
+            "demo,7,3,4,7,2026-01-31T23:59:59,2026-03-01T23:59:59,4,6,"
             "example.org,3,(none),2,<svg onload=alert(1)>,1,news.example.net,1,,\r\n");
 }
 
@@ -145,9 +145,9 @@ TEST(ReportTest, SinceAndUntilLimitEveryFigureToTheirDays) {
       ReportFixtures({"--csv", "--since", "2026-02-01", "--until=2026-02-28"});
   EXPECT_EQ(result.exit_status, 0);
   // A counter whose hits all fall outside is still listed, with none.
-  EXPECT_NE(result.out.find("\r\n\"<b>x&\"\"y'\",0,0,0,0,0,,,0,,,,,,,,,,\r\n"), std::string::npos)
+  EXPECT_NE(result.out.find("\r\n\"<b>x&\"\"y'\",0,0,0,0,,,0,0,,,,,,,,,,\r\n"), std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("\r\ndemo,3,3,0,1,3,2026-02-01T00:00:00,2026-02-28T23:59:59,3,"
+  EXPECT_NE(result.out.find("\r\ndemo,3,0,1,3,2026-02-01T00:00:00,2026-02-28T23:59:59,3,3,"
                             "example.org,2,(none),1,,,,,,\r\n"),
             std::string::npos)
       << result.out;
@@ -205,7 +205,7 @@ TEST(ReportTest, LinesAcrossReadsAndOverlongLines) {
   harness::ProcessResult result = Report({"--csv", "--today", "2026-03-01", dir});
   EXPECT_EQ(result.exit_status, 0);
   std::string total = std::to_string(hits + 1);
-  EXPECT_NE(result.out.find("\r\nlong," + total + ",1," + total + "," + total + ","), std::string::npos)
+  EXPECT_NE(result.out.find("\r\nlong," + total + "," + total + "," + total + ","), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err, "counter-report: skipped 1 malformed line in 1 log\n");
 }
@@ -257,7 +257,7 @@ TEST(ReportTest, CsvMasksControlBytesAndTheSummaryDefusesFormulas) {
   EXPECT_EQ(hits.exit_status, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database);
-    std::size_t row = summary.out.find("\r\n" + c.spreadsheet + ",2,1,2,2,2,");
+    std::size_t row = summary.out.find("\r\n" + c.spreadsheet + ",2,2,2,2,");
     ASSERT_NE(row, std::string::npos) << summary.out;
     EXPECT_NE(summary.out.find("," + c.site + ",1,", row), std::string::npos) << summary.out;
     EXPECT_NE(hits.out.find("\r\n" + c.database + ",2026-03-01T10:00:00,10.0.0.1,," + c.database +
@@ -298,7 +298,7 @@ TEST(ReportTest, OnlyAValidSchemeMakesARefererAWebAddress) {
   EXPECT_EQ(result.exit_status, 0);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_NE(result.out.find("\r\nc" + std::to_string(i) +
-                              ",1,1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1," +
+                              ",1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1,1," +
                               cases[i].site + ",1,,,,,,,,\r\n"),
               std::string::npos)
         << cases[i].referer << "\n" << result.out;
@@ -321,7 +321,7 @@ TEST(ReportTest, ALinkToAProcFileIsAnEmptyLog) {
     std::size_t header_end = result.out.find("\r\n");
     ASSERT_NE(header_end, std::string::npos);
     EXPECT_EQ(result.out.substr(header_end),
-              "\r\nnews,1,1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1,(none),1,,,,,,,,\r\n");
+              "\r\nnews,1,1,1,1,2026-03-01T10:00:00,2026-03-01T10:00:00,1,1,(none),1,,,,,,,,\r\n");
   }
 }
 
@@ -345,8 +345,9 @@ TEST(ReportTest, DistinctClientsCountEachAddressOnce) {
   harness::WriteFile(dir + "/clients.log", log);
   harness::ProcessResult result = Report({"--csv", "--today", "2026-03-01", dir});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.out.find("\r\nclients,6010,3004,"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find(",3004,(none),6010,"), std::string::npos) << result.out;
+  // Hits, then distinct clients and visitors.
+  EXPECT_NE(result.out.find("\r\nclients,6010,"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(",3004,3004,(none),6010,"), std::string::npos) << result.out;
 }
 
 // --anonymize reads each address as its prefix before it is shown or counted: clients of
@@ -373,8 +374,8 @@ TEST(ReportTest, AnonymizeShortensAddressesBeforeTheyAreShownOrCounted) {
   const struct {
     std::vector<std::string> args;
     std::string distinct_clients;
-  } figures[] = {{{}, ",6,(none),6,"}, {{"--anonymize", "24/48"}, ",3,(none),6,"},
-                 {{"--anonymize=0/0"}, ",2,(none),6,"}};
+  } figures[] = {{{}, ",6,6,(none),6,"}, {{"--anonymize", "24/48"}, ",3,3,(none),6,"},
+                 {{"--anonymize=0/0"}, ",2,2,(none),6,"}};
   for (const auto& f : figures) {
     std::vector<std::string> args = f.args;
     args.insert(args.end(), {"--csv", "--today", "2026-03-01", dir});
@@ -402,7 +403,7 @@ TEST(ReportTest, ReadsTheCompiledDataRootByDefaultAndShowsTheSettings) {
                      "IP:(null)          FROM:(null)\n");
   harness::ProcessResult result = Report({"--csv", "--today", "2026-12-10"});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.out.find("\r\nnews,1,1,1,1,1,2026-12-10T09:15:00,2026-12-10T09:15:00,1,(none),1,"),
+  EXPECT_NE(result.out.find("\r\nnews,1,1,1,1,2026-12-10T09:15:00,2026-12-10T09:15:00,1,1,(none),1,"),
             std::string::npos)
       << result.out;
 

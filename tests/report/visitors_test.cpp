@@ -45,7 +45,7 @@ TEST(VisitorsTest, EveryFormGivesVisitorsBesideHits) {
 
   harness::ProcessResult summary = ReportShop({"--csv"});
   EXPECT_EQ(summary.exit_status, 0);
-  EXPECT_NE(summary.out.find("\r\nshop,14,7,4,14,14,2026-03-09T09:00:00,2026-03-12T11:00:00,5,"),
+  EXPECT_NE(summary.out.find("\r\nshop,14,4,14,14,2026-03-09T09:00:00,2026-03-12T11:00:00,5,7,"),
             std::string::npos)
       << summary.out;
 
