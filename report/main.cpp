@@ -31,10 +31,22 @@ bool WriteOut(FILE* out, const std::string& text) {
   return fwrite(text.data(), 1, text.size(), out) == text.size() && fflush(out) == 0;
 }
 
+// Where the page goes is not a file to replace (/dev/stdout, a pipe): it is written there.
+bool WriteInPlace(const std::string& path, const std::string& text, std::string* error) {
+  FILE* file = fopen(path.c_str(), "wb");
+  bool written = file != nullptr && WriteOut(file, text);
+  if (file != nullptr) written = fclose(file) == 0 && written;
+  if (!written) *error = "cannot write " + path + ": " + strerror(errno);
+  return written;
+}
+
 // The page goes to a temporary file beside it and is renamed into place, so a reader
 // (the web server serving it) sees the old page or the new one, never half of one.
 // Readable by everyone whatever the umask: the web server's user serves it.
 bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return WriteInPlace(path, text, error);
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(&temp[0]);
   if (fd < 0) {

@@ -1,6 +1,7 @@
 // counter-report --html FILE replaces the page in one step: a temporary file in the
 // same directory renamed over it, readable by everyone whatever the umask, and
-// nothing left behind when the page cannot be put in place.
+// nothing left behind when the page cannot be put in place; a FILE that is no
+// regular file (standard output, a pipe) is written as it is.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -53,5 +54,12 @@ TEST(ReportPageFileTest, APageThatCannotBePutInPlaceFailsAndLeavesNothing) {
   EXPECT_EQ(result.err.rfind("counter-report: cannot write " + page + ": ", 0), 0u) << result.err;
   EXPECT_EQ(harness::ListDir(dir), std::vector<std::string>{"index.html"});
   EXPECT_EQ(harness::ListDir(page), std::vector<std::string>{});
+}
+
+// Somewhere that is not a file to replace, such as standard output, gets the page as it is.
+TEST(ReportPageFileTest, APageForStandardOutputIsWrittenThere) {
+  harness::ProcessResult result = WritePage("/dev/stdout");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("<!DOCTYPE html>", 0), 0u);
 }
 }  // namespace
