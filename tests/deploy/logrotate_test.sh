@@ -15,52 +15,54 @@ sed -e "s/ www-data www-data$/ $SERVER_USER $SERVER_GROUP/" "$PREFIX/etc/logrota
   >"$WORK_DIR/logrotate.conf"
 rotate() { logrotate -f -s "$WORK_DIR/logrotate.state" "$WORK_DIR/logrotate.conf"; }
 
-# client PHASE N HITS: HITS hits with the referer http://ref.example/PHASE/N/<hit>;
-# writes "DATE REFERER" of the answered ones to answered.PHASE.N, the date the
-# answer came (YYYY-MM-DD), counted apart from the logs.
+# client PHASE N: hits with the referer http://ref.example/PHASE/N/<hit> until
+# the file stop.PHASE appears; writes "DATE REFERER" of the answered ones to
+# answered.PHASE.N, the date the answer came (YYYY-MM-DD), counted apart from
+# the logs, and the number of requests sent to sent.PHASE.N.
 client() {
-  local hit status
-  for hit in $(seq "$3"); do
+  local hit=0 status
+  while [ ! -e "$WORK_DIR/stop.$1" ]; do
+    hit=$((hit + 1))
     status=$(curl -s -o /dev/null --max-time 10 -w '%{http_code}' -e "http://ref.example/$1/$2/$hit" \
       "$URL/cgi-bin/counter.cgi?http://target.example/+rotated") || true
     [ "$status" = 302 ] && echo "$(date +%F) http://ref.example/$1/$2/$hit"
   done >"$WORK_DIR/answered.$1.$2"
+  echo "$hit" >"$WORK_DIR/sent.$1.$2"
 }
-# under_load PHASE CLIENTS HITS PAUSE: CLIENTS clients send HITS hits each while
-# the logs are rotated every PAUSE seconds; fewer rotations than the file keeps
-# logs, so that none is deleted.
+# under_load PHASE CLIENTS ROTATIONS PAUSE: CLIENTS clients follow links while
+# the logs are rotated ROTATIONS times, PAUSE seconds apart (fewer rotations than
+# the file keeps logs, so that none is deleted), and once more after they stop.
 under_load() {
-  local clients=() n rotations=0
+  local clients=() n
   for n in $(seq "$2"); do
-    client "$1" "$n" "$3" &
+    client "$1" "$n" &
     clients+=($!)
   done
-  while kill -0 "${clients[@]}" 2>/dev/null && [ "$rotations" -lt 20 ]; do
-    rotate || check "logrotate's status" 0 "$?"
-    rotations=$((rotations + 1))
+  for n in $(seq "$3"); do
     sleep "$4"
+    rotate || check "$1: logrotate's status" 0 "$?"
   done
+  touch "$WORK_DIR/stop.$1"
   wait "${clients[@]}"
-  rotate
-  echo "$1: $rotations rotations under load"
-  check "$1: rotations under load, at least" yes "$([ "$rotations" -ge 3 ] && echo yes || echo no)"
+  sleep "$4"
+  rotate || check "$1: logrotate's status" 0 "$?"
 }
 
 # The shipped file: numbered generations, the older ones compressed.
-under_load numbered 8 60 0.3
+under_load numbered 8 12 0.3
 log=${DATA_ROOT}counters/rotated.log
 check "last week's log kept uncompressed" yes "$([ -f "$log.1" ] && echo yes || echo no)"
 check "older logs compressed" yes "$(ls "$log".*.gz >/dev/null 2>&1 && echo yes || echo no)"
 # Then the same file with dateext, as a site may set it: generations named by the
 # moment of rotation, beside the numbered ones.
 sed -i -e 's/^\tweekly$/&\n\tdateext\n\tdateformat -%Y%m%d%H%M%S/' "$WORK_DIR/logrotate.conf"
-under_load dated 4 150 1.1
+under_load dated 4 4 1.1
 check "dated generations" yes "$(ls "$log"-[0-9]*.gz >/dev/null 2>&1 && echo yes || echo no)"
 check "the new log's owner" "$SERVER_USER:$SERVER_GROUP" "$(stat -c %U:%G "$log")"
 
 cut -d ' ' -f 2 "$WORK_DIR"/answered.* | sort >"$WORK_DIR/answered"
 answered=$(wc -l <"$WORK_DIR/answered")
-check "answered hits" 1080 "$answered"
+check "hits answered of those sent" "$(awk '{ n += $1 } END { print n }' "$WORK_DIR"/sent.*)" "$answered"
 lines=$(zcat -f "$log"*)
 check "malformed hit lines" "" \
   "$(grep -v -E "^${HIT_HEAD}A:127\.0\.0\.1 +H:\(null\) +IP:\(null\) +FROM:http://ref\.example/[a-z]+/[1-8]/[0-9]+$" <<<"$lines")"
