@@ -8,11 +8,10 @@
 // reused for the next day. Memory grows with one day's addresses, never with
 // the number of days.
 //
-// A hit for a day already closed (a clock set back, or two logs of one
-// counter that overlap in time read one after the other) is late: it is
-// checked, in one more set, against the late hits of its day since the last
-// late hit of another day, but no longer against the addresses the day had
-// while it was open. Such a day's visitors may then count an address twice;
+// A hit for a day already closed (a log that goes back in time by more than a
+// day, as after a clock set back) is late: it is checked, in one more set,
+// against the late hits of its day since the last late hit of another day,
+// but no longer against the addresses the day had while it was open. Such a day's visitors may then count an address twice;
 // they never exceed its hits.
 #ifndef KORVELIN_REPORT_VISITOR_WINDOW_H
 #define KORVELIN_REPORT_VISITOR_WINDOW_H
