@@ -18,6 +18,7 @@
 #include "report/line_reader.h"
 #include "report/log_names.h"
 #include "tests/common/harness.h"
+#include "tests/report/lines_read.h"
 
 namespace {
 // head and tail compressed as one gzip stream. *flushed is the length of the
@@ -63,12 +64,7 @@ std::vector<std::string> Inflated(const std::string& bytes, bool* damaged) {
   FileBytes file(fd, bytes.size());
   GzipBytes inflated(&file);
   LineReader reader(&inflated);
-  std::vector<std::string> lines;
-  std::string_view line;
-  LineReader::Kind kind;
-  while (reader.Next(&line, &kind))
-    lines.push_back(std::string(line) + (kind == LineReader::Kind::kTorn ? " (torn)" : ""));
-  EXPECT_EQ(reader.error(), 0);
+  std::vector<std::string> lines = AllLines(&reader);
   close(fd);
   *damaged = inflated.damaged();
   return lines;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/common/harness.h"
+#include "tests/report/lines_read.h"
 
 namespace {
 // The lines read of a log that held at_open when it was opened and had
@@ -25,12 +26,7 @@ std::vector<std::string> LinesRead(const std::string& at_open, const std::string
 
   FileBytes bytes(fd, at_open.size());
   LineReader reader(&bytes);
-  std::vector<std::string> lines;
-  std::string_view line;
-  LineReader::Kind kind;
-  while (reader.Next(&line, &kind))
-    lines.push_back(std::string(line) + (kind == LineReader::Kind::kTorn ? " (torn)" : ""));
-  EXPECT_EQ(reader.error(), 0);
+  std::vector<std::string> lines = AllLines(&reader);
   close(fd);
   return lines;
 }
