@@ -61,6 +61,7 @@ set(KORVELIN_REPORT_SOURCES
   report/log_files.cpp
   report/log_names.cpp
   report/options.cpp
+  report/read_scope.cpp
   report/report_input.cpp
   report/settings.cpp
   report/tally.cpp

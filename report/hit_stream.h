@@ -10,7 +10,7 @@
 #include "report/byte_source.h"
 #include "report/gzip_bytes.h"
 #include "report/hit_line.h"
-#include "report/hit_logs.h"
+#include "report/read_scope.h"
 #include "report/line_reader.h"
 #include "report/log_files.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "report/hit_logs.h"
+#include "report/read_scope.h"
 #include "report/log_names.h"
 
 struct LogFile {
