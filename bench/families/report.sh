@@ -69,15 +69,15 @@ grep '^c000 [0-9]' "$work/gawk.txt" | sort | diff - "$work/report-days.txt" >&2 
   { fail "report benchmark: counter-report and gawk count different days"; bench_finish; }
 
 # --- Timing: wall and CPU seconds, peak memory.
-# timed NAME COMMAND...: one run; appends "wall cpu kb" to $work/NAME.
+# timed NAME COMMAND...: one run; appends "wall cpu kb" to $work/times.NAME.
 timed() {
   local name=$1
   shift
   /usr/bin/time -o "$work/time.txt" -f '%e %U %S %M' "$@" >/dev/null
-  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.txt" >>"$work/$name"
+  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.txt" >>"$work/times.$name"
 }
-# rounds NAME DIRECTORY BASELINE...: counter-report over DIRECTORY (into
-# $work/NAME) and the baseline command (into $work/NAME-base), in alternating order.
+# rounds NAME DIRECTORY BASELINE...: counter-report over DIRECTORY (timed as NAME)
+# and the baseline command (timed as NAME-base), in alternating order.
 rounds() {
   local name=$1 dir=$2 round
   shift 2
@@ -91,10 +91,10 @@ rounds() {
       timed "$name" "$report" "$dir"
     fi
   done
-  say "$name: counter-report: $(tr '\n' ';' <"$work/$name")  baseline: $(tr '\n' ';' <"$work/$name-base")"
+  say "$name: counter-report: $(tr '\n' ';' <"$work/times.$name")  baseline: $(tr '\n' ';' <"$work/times.$name-base")"
 }
-column() { median $(awk -v c="$2" '{ print $c }' "$work/$1"); }
-peak() { awk '$3 > m { m = $3 } END { printf "%.1f", m / 1024 }' "$work/$1"; }
+column() { median $(awk -v c="$2" '{ print $c }' "$work/times.$1"); }
+peak() { awk '$3 > m { m = $3 } END { printf "%.1f", m / 1024 }' "$work/times.$1"; }
 
 rounds plain "$logs" env LC_ALL=C gawk -f "$awk_script" "$logs"/*.log
 base_wall=$(column plain-base 1) report_wall=$(column plain 1)
