@@ -5,10 +5,13 @@
 
 #include "counter/counter.h"
 #include "counter/hit_log_files.h"
+#include "counter/people.h"
 #include "counter/url_scheme.h"
 
 static_assert(KORVELIN_COUNTER_LOCATION_MAX == kCounterQueryMax,
               "a module's answer holds the longest target and the home page");
+
+int korvelin_counter_counts_people_only(void) { return kCountPeopleOnly ? 1 : 0; }
 
 void korvelin_counter_keep_logs_open(void) { KeepHitLogsOpen(true); }
 

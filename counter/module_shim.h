@@ -37,6 +37,11 @@ struct korvelin_counter_answer {
   int elsewhere; /* 1: the Location names a scheme, an address elsewhere; 0: a path here */
 };
 
+/* 1 when the counter was built to count people only (KORVELIN_COUNT_PEOPLE_ONLY), else 0.
+   Only then does it read a request's method, User-Agent and purpose headers, so a module
+   looks them up only then: every hit would pay for them otherwise. */
+int korvelin_counter_counts_people_only(void);
+
 /* Called once in each process that answers requests: hit logs are then kept open
    between hits (each thread its own), their names looked at again once a second. */
 void korvelin_counter_keep_logs_open(void);

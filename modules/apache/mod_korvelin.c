@@ -75,6 +75,7 @@ static void describe_request(request_rec *r, const char *path,
   request->forwarded_for = apr_table_get(r->headers_in, "X-Forwarded-For");
   request->referer = apr_table_get(r->headers_in, "Referer");
   request->script_name = path;
+  if (!korvelin_counter_counts_people_only()) return;
   request->method = r->method;
   request->user_agent = apr_table_get(r->headers_in, "User-Agent");
   request->sec_purpose = apr_table_get(r->headers_in, "Sec-Purpose");
@@ -88,7 +89,7 @@ static void describe_request(request_rec *r, const char *path,
    as a 302 with no body and the path left as it is. */
 static int count_and_redirect(request_rec *r) {
   const char *path;
-  struct korvelin_counter_request request;
+  struct korvelin_counter_request request = {0};
   struct korvelin_counter_answer *answer;
   /* A subrequest is translated when a module only looks a path up (mod_dir,
      mod_negotiation, mod_rewrite's -U): never a visit. */

@@ -147,7 +147,9 @@ ngx_http_korvelin_forwarded_for_value(ngx_http_request_t *r, ngx_int_t index,
 
 
 /* QUERY_STRING is "" without a query; nginx looks no names up, so REMOTE_HOST is absent;
-   SCRIPT_NAME is the location's exact address, as $fastcgi_script_name gives it. */
+   SCRIPT_NAME is the location's exact address, as $fastcgi_script_name gives it. The
+   method and the headers that mark an automated request are looked up only for a counter
+   that counts people only; request is zeroed, so they are absent otherwise. */
 static ngx_int_t
 ngx_http_korvelin_describe(ngx_http_request_t *r, struct korvelin_counter_request *request)
 {
@@ -161,14 +163,19 @@ ngx_http_korvelin_describe(ngx_http_request_t *r, struct korvelin_counter_reques
                                                      r->connection->addr_text.len);
     request->remote_host = NULL;
     request->script_name = ngx_http_korvelin_cstring(r->pool, r->uri.data, r->uri.len);
-    request->method = ngx_http_korvelin_cstring(r->pool, r->method_name.data,
-                                                r->method_name.len);
     if (request->query == NULL || request->remote_addr == NULL || request->script_name == NULL
-        || request->method == NULL
         || ngx_http_korvelin_forwarded_for_value(r, kmcf->forwarded_for,
                                                  &request->forwarded_for) != NGX_OK
         || ngx_http_korvelin_variable(r, kmcf->referer, &request->referer) != NGX_OK)
     {
+        return NGX_ERROR;
+    }
+    if (!korvelin_counter_counts_people_only()) {
+        return NGX_OK;
+    }
+    request->method = ngx_http_korvelin_cstring(r->pool, r->method_name.data,
+                                                r->method_name.len);
+    if (request->method == NULL) {
         return NGX_ERROR;
     }
     for (i = 0; i < NGX_HTTP_KORVELIN_MARKS; i++) {
@@ -230,6 +237,7 @@ ngx_http_korvelin_handler(ngx_http_request_t *r)
     if (rc != NGX_OK) {
         return rc;
     }
+    ngx_memzero(&request, sizeof(request));
     if (ngx_http_korvelin_describe(r, &request) != NGX_OK
         || korvelin_counter_handle(&request, &answer) != 0)
     {

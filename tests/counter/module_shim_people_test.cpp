@@ -24,6 +24,8 @@ bool HandledAndLogged(const korvelin_counter_request& request) {
 }
 
 TEST(CounterModuleShimPeopleOnly, ReadsEachMarkFromItsField) {
+  // The modules look the marks up only when the counter says it reads them.
+  EXPECT_EQ(korvelin_counter_counts_people_only(), 1);
   EXPECT_TRUE(HandledAndLogged(PersonsRequest()));
   const struct {
     const char* korvelin_counter_request::*field;

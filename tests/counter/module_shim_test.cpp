@@ -53,6 +53,8 @@ void ExpectLog(const std::string& path, const std::string& pattern) {
 }
 
 TEST(CounterModuleShim, AnswersTheLocationTheCgiAnswerHolds) {
+  // The usual build reads no automated marks, so the modules need not look them up.
+  EXPECT_EQ(korvelin_counter_counts_people_only(), 0);
   harness::ResetDataRoot();
   const char* queries[] = {"http://t.example/a?b=1+news", "/same/site.html+news", "+news",
                            "", "no-plus-sign", "http://x/\r\n+news"};
